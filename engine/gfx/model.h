@@ -130,6 +130,8 @@ struct Model {
 
     // Binds the vertex array and draws all indices as triangles. The caller binds the program.
     void draw() const;
+    // The same for count indices from the first.
+    void drawRange(int32_t first, int32_t count) const;
     // Binds vbo and ebo and points attributes 0 to 5 at them in the currently bound vertex
     // array, so other vertex arrays (instancing) can draw this model's buffers.
     void bindVertexLayout() const;

@@ -30,6 +30,10 @@ struct PortalFrame {
     glm::vec3 toLocal(const glm::vec3& q) const;
     // Whether a local point (x and y only) lies within the opening's rectangle grown by margin.
     bool containsLocal(const glm::vec3& local, float margin) const;
+    // Whether the segment from one point to another passes through the arched opening (the
+    // rectangle topped by a half circle of radius halfSize.x), from one side of the plane to the
+    // other: what lies beyond it is seen in the opening's picture, not where it stands.
+    bool openingCrossedBy(const glm::vec3& from, const glm::vec3& to) const;
     // The bounds (min x, min y, max x, max y) in normalised device coordinates of the opening's
     // rectangle seen through viewProj, clipped at the near plane and clamped to [-1, 1]. With a
     // depth margin above 0 the rectangle is also taken that far in front of and behind the plane,

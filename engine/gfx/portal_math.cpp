@@ -59,6 +59,18 @@ bool PortalFrame::containsLocal(const glm::vec3& local, float margin) const {
     return std::fabs(local.x) <= halfSize.x + margin && std::fabs(local.y) <= halfSize.y + margin;
 }
 
+bool PortalFrame::openingCrossedBy(const glm::vec3& from, const glm::vec3& to) const {
+    const glm::vec3 a = toLocal(from);
+    const glm::vec3 b = toLocal(to);
+    if ((a.z >= 0.0f) == (b.z >= 0.0f)) return false;
+    const float t = a.z / (a.z - b.z);
+    const float x = a.x + (b.x - a.x) * t;
+    const float y = a.y + (b.y - a.y) * t;
+    const float hx = halfSize.x;
+    const float arch = halfSize.y - hx;  // the arch circle's centre above the frame's centre
+    return std::fabs(x) < hx && y > -halfSize.y && (y < arch || x * x + (y - arch) * (y - arch) < hx * hx);
+}
+
 bool PortalFrame::screenRect(const glm::mat4& viewProj, glm::vec4& rect, float depthMargin) const {
     const glm::mat4 c = viewProj * transform;
     const float slices[3] = {0.0f, depthMargin, -depthMargin};

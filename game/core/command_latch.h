@@ -3,6 +3,9 @@
 // each press for its hero; the step's command for a slot is then taken from here once (and only
 // once: a press reaches exactly one step). A choice made between steps (a level-up card, a change
 // of hero class) waits here as the slot's extra byte until that slot's next command carries it.
+// A press has one owner: once a screen, a panel or a popup has acted on the frame's presses they
+// are its alone, and no later reader of the frame (the chat's Enter, the pause and map keys) nor
+// a hero's step gets them.
 #include <cstdint>
 
 #include "engine/runner/input.h"
@@ -21,6 +24,28 @@ struct CommandLatch {
     // The extra byte waiting for each slot's next command: a card index, or kHeroChangeExtra plus
     // a class; kNoChoice when none waits.
     std::int32_t pendingExtra[kHeroSlots] = {kNoChoice, kNoChoice, kNoChoice, kNoChoice};
+    // A screen, a panel or a popup took this frame's presses; cleared when the next frame's input
+    // arrives.
+    bool pressesTaken = false;
+
+    // A screen acts on this frame's presses: none of them stays in the frame's input for a later
+    // reader. (The frame latches nothing for the hero while a screen of the run is up as it
+    // begins, and the panels that act before the latching take the presses first.)
+    void takePresses() {
+        input.jumpPressed = false;
+        input.confirm = false;
+        input.up = false;
+        input.down = false;
+        input.left = false;
+        input.right = false;
+        input.back = false;
+        input.view = false;
+        input.use = false;
+        input.ability = false;
+        input.pause = false;
+        input.map = false;
+        pressesTaken = true;
+    }
 
     // Leaves a choice for the slot's next command (a later choice replaces one not yet taken).
     void holdExtra(int slot, std::int32_t extra) {

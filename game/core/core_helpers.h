@@ -42,6 +42,17 @@ InputCommand takeHeroInput(Game& game, int slot);
 
 // ---- level_up.cpp ----
 void maybeOpenLevelUpChoice(Game& game, float dt);
+inline constexpr float kLevelUpWaitLimit = 60.0f;  // seconds a pending level waits for the others at most
+// What holds the party's pending levels back: the choice opens once a level is pending and no
+// living hero of the party is without one (holders, bit p for slot p), or once a level waits no
+// longer (urgent: more than two pending, or kLevelUpWaitLimit waited).
+struct LevelUpWait {
+    bool pending = false;
+    bool urgent = false;
+    std::uint32_t holders = 0;
+    float secondsLeft = kLevelUpWaitLimit;  // until the longest-waiting level waits no longer
+};
+LevelUpWait levelUpWait(const Game& game);
 void buildLevelUpOffers(Game& game, std::int32_t player);
 // The player of the hero left the run: his open cards close, his pending levels heal as when
 // nothing is left to offer, and a world that stood still for his choice goes on once nobody

@@ -196,8 +196,8 @@ void Game::tick(float dt) {
     if (sim.simMode != SimMode::RunOver) {
         for (int j = 0; j < kHeroSlots; ++j) {
             HeroState& hero = sim.heroes[j];
-            // A player who left does not come back: his fallen hero stays where it fell.
-            if (!hero.joined || hero.departed || !hero.down || hero.lives < 1) continue;
+            // A fallen hero with a life to spare comes back (not the one of a player who left).
+            if (!mayBeStoodUp(hero) || !hero.down || hero.lives < 1) continue;
             hero.respawnPoint = respawnPoint(*this, j);
             const bool jumped = sim.stepInputs[j].pressed(CommandButton::JumpPressed);
             if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(*this, j);

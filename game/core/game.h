@@ -254,7 +254,8 @@ public:
     // Into the town without a portal: the pickups left lying paid out, the stage cleared, the town
     // built, the party lined up from (0, 6) and the arrival announced.
     void enterTown();
-    // The joined heroes in a row 1.5 m apart from the origin, downed ones back up at 30 % health.
+    // The joined heroes in a row 1.5 m apart from the origin, downed ones back up at 30 % health;
+    // the fallen hero of a player who left stays where it fell.
     void lineUpHeroes(glm::vec2 origin);
     void townTick(float dt);
 
@@ -421,7 +422,8 @@ public:
     void updateGates();
 
     // ---- Stage gates: map pins (game/town/travel/stage_gates_map.cpp) -------------------------------
-    void drawGatesOnMap(ImDrawList* list, const MapView& view);
+    // Returns the box of each pin drawn, which the map's names keep off.
+    std::vector<UiRect> drawGatesOnMap(ImDrawList* list, const MapView& view);
 
     // ---- Portal views: the camera eye through the transition portal (game/town/travel/portal_views_eye.cpp)
     PortalEyePassage portalEyeTransform(int viewport, const glm::vec3& focus, glm::vec3& eye, glm::vec3& target);

@@ -40,10 +40,18 @@ void clearForChat(engine::Input& in) {
     in.map = false;
 }
 
+// A screen of the run that is up as the frame begins (the pause menu, the level-up cards, the
+// run's end) owns the frame's presses: none of them is latched for the hero or turns its view.
+bool runScreenUp(const Game& game) {
+    return game.screen == Screen::InRun &&
+           (game.sim.simMode != SimMode::Running || game.netSession.netMenuOpen);
+}
+
 }  // namespace
 
 void Game::frameUpdate(engine::Input& input, float dt) {
     std::memcpy(static_cast<void*>(&commandLatch.input), static_cast<const void*>(&input), kInputBlockBytes);
+    commandLatch.pressesTaken = false;
     pumpChat(dt);
     if (menus.chatOpen) clearForChat(commandLatch.input);
     // The fountain panel takes its keys before the frame's presses are latched for the step.
@@ -81,11 +89,13 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // Presses are latched until a step takes them, so a press in a frame without a step is kept.
     const int p = localPlayer(netSession.netMode, netSession.localSlot);
-    if (commandLatch.input.jumpPressed) commandLatch.jumpPressed[p] = 1;
-    if (commandLatch.input.use) commandLatch.usePressed[p] = 1;
-    if (commandLatch.input.ability) commandLatch.abilityPressed[p] = 1;
-    if (commandLatch.input.view && screen == Screen::InRun)
-        frameState.heroCameras[p].topView = frameState.heroCameras[p].topView ? 0 : 1;
+    if (!runScreenUp(*this)) {
+        if (commandLatch.input.jumpPressed) commandLatch.jumpPressed[p] = 1;
+        if (commandLatch.input.use) commandLatch.usePressed[p] = 1;
+        if (commandLatch.input.ability) commandLatch.abilityPressed[p] = 1;
+        if (commandLatch.input.view && screen == Screen::InRun)
+            frameState.heroCameras[p].topView = frameState.heroCameras[p].topView ? 0 : 1;
+    }
 
     if (sim.simMode == SimMode::Running && screen == Screen::InRun && !replays.replayPlayer.playing) {
         const float s = progress.settings.mouseSensitivity;

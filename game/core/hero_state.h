@@ -157,6 +157,11 @@ struct HeroState {
 // A hero whose player is still in the run: every rule that waits for the whole party counts it.
 inline bool inParty(const HeroState& hero) { return hero.joined && !hero.departed; }
 
+// A hero that a respawn, a line-up, a portal crossing or a cloud jump may stand up and carry along.
+// The fallen hero of a player who left may not: nobody is left to bring it back, so it stays down
+// where it fell (his hero standing is carried with the party as any other).
+inline bool mayBeStoodUp(const HeroState& hero) { return hero.joined && !(hero.departed && hero.down); }
+
 // The movement feel of every hero, editable in the debug panel.
 struct MovementTuning {
     float acceleration = 60.0f;

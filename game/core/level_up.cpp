@@ -18,7 +18,6 @@ namespace {
 constexpr int kMaxWeaponsOwned = 6;
 constexpr int kMaxStatsTaken = 6;
 constexpr int kUrgentPendingLevels = 2;  // more than this many pending levels open the choice at once
-constexpr float kUrgentWait = 60.0f;     // seconds a pending level waits for the others at most
 constexpr float kPortalClockCap = 99.0f;
 constexpr float kPortalLanding = 3.0f;   // seconds after a transition in which airborne heroes hold it back
 constexpr float kPortalNearOpen = 0.6f;  // an open portal holds it back while a hero flies close to it
@@ -176,9 +175,6 @@ void maybeOpenLevelUpChoice(Game& game, float dt) {
         std::min(game.frameState.timeSincePortalTransition + dt, kPortalClockCap);
     if (game.isLevelUpDeferred()) return;
 
-    bool anyPending = false;
-    bool urgent = false;
-    bool all = true;  // every hero of the party without a pending level is down
     for (HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;
         if (hero.departed) {
@@ -187,19 +183,29 @@ void maybeOpenLevelUpChoice(Game& game, float dt) {
             hero.levelWaitTime = 0.0f;
             continue;
         }
+        hero.levelWaitTime = hero.pendingLevelUps > 0 ? hero.levelWaitTime + dt : 0.0f;
+    }
+    const LevelUpWait wait = levelUpWait(game);
+    if (!wait.pending) return;
+    if (wait.holders != 0 && !wait.urgent) return;  // a living hero has no level yet: wait for it
+    if (wait.urgent && game.testSwitches.autotest) game.runStats.fuseLevelUpWindows += 1;
+    game.openLevelUpChoice();
+}
+
+LevelUpWait levelUpWait(const Game& game) {
+    LevelUpWait wait;
+    for (int p = 0; p < kHeroSlots; ++p) {
+        const HeroState& hero = game.sim.heroes[p];
+        if (!inParty(hero)) continue;
         if (hero.pendingLevelUps <= 0) {
-            hero.levelWaitTime = 0.0f;
-            if (!hero.down) all = false;
+            if (!hero.down) wait.holders |= 1u << p;
             continue;
         }
-        anyPending = true;
-        hero.levelWaitTime += dt;
-        if (hero.pendingLevelUps > kUrgentPendingLevels || hero.levelWaitTime >= kUrgentWait) urgent = true;
+        wait.pending = true;
+        wait.secondsLeft = std::min(wait.secondsLeft, kLevelUpWaitLimit - hero.levelWaitTime);
+        if (hero.pendingLevelUps > kUrgentPendingLevels || hero.levelWaitTime >= kLevelUpWaitLimit) wait.urgent = true;
     }
-    if (!anyPending) return;
-    if (!all && !urgent) return;  // a living hero has no level yet: wait for it
-    if (urgent && game.testSwitches.autotest) game.runStats.fuseLevelUpWindows += 1;
-    game.openLevelUpChoice();
+    return wait;
 }
 
 void withdrawFromLevelUp(Game& game, int player) {

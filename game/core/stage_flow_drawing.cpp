@@ -47,14 +47,6 @@ float hashUnit(std::uint32_t v) { return static_cast<float>(lowbias32(v) & 0xFFF
 
 float wrapTile(float v) { return v - std::floor(v / kMoteTile) * kMoteTile; }
 
-// The land (an isle, or -1 the main land) a hero's view shows: where the hero stands, or where its
-// eye stands while an islet gate carries it to the far side.
-std::int32_t shownLand(const Game& game, int hero) {
-    if (game.townViews.islets.eyeThroughPortal[hero] != 0)
-        return game.sim.world.terrain.isleAt({game.frameState.viewEye.x, game.frameState.viewEye.z});
-    return game.sim.world.terrain.isleAt(game.frameState.heroDrawPos[hero]);
-}
-
 }  // namespace
 
 void portalLabelText(const Game& game, bool portalTarget, float distance, char* out, std::size_t size) {
@@ -198,7 +190,7 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
     const glm::vec2 target = portalTarget ? sim.travel.portalTransition.position : teleporterMapPoint();
     // The label points the way in the land the view shows: from an islet or the player's island
     // the town's portal lies across the void, reached through a gate, not that way.
-    if (sim.world.terrain.isleAt(target) != shownLand(*this, p)) return;
+    if (sim.world.terrain.isleAt(target) != viewedLand(*this, p)) return;
     const glm::vec3 anchor(target.x, groundHeight(target) + (portalTarget ? 8.0f : 4.5f), target.y);
 
     const glm::vec4 clip = viewProjection * glm::vec4(anchor, 1.0f);

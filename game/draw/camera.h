@@ -36,6 +36,10 @@ float smoothstep01(float s);
 // other way along z.
 glm::vec3 cameraForward(float yaw);
 
+// How far ahead of its focus a follow camera looks with its eye at a distance from it: 2 m, less
+// where a gate brings the eye nearer than 8 m, so that the hero stays in the view.
+float followLookAhead(float eyeDistance);
+
 // The drawn height of a hero's feet between the last two steps.
 float heroDrawHeight(const HeroState& hero, float alpha);
 // An entity's yaw from its facing, detAtan2(x, z); 0 for a zero facing.

@@ -48,10 +48,13 @@ struct FrameState {
     float enemyHeadChance[kEnemyModelKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
     HudRects hudRects;                                     // where the HUD stood this frame
     // The world labels of the first view placed so far in the interface frame labelFrame, which a
-    // label placed later keeps clear of, and the pillars of the gates that view sees (all three
+    // label placed later keeps clear of, the pillars of the gates that view sees, and the gates'
+    // openings whose pictures show another place, with their boxes on the screen (all five
     // game/draw/world_label.cpp).
     std::vector<DepthRect> placedLabels;
     std::vector<DepthRect> gatePillarRects;
+    std::vector<engine::PortalFrame> gatePictures;
+    std::vector<DepthRect> gatePictureRects;
     int labelFrame = -1;
     HeroCamera heroCameras[kHeroSlots];
     float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
@@ -119,6 +122,7 @@ struct FrameState {
     bool topViewSight = false;
     glm::vec3 topViewEye{0.0f};
     glm::vec3 topViewFeet{0.0f};               // the viewed hero's feet
+    FollowSight followSight;
     glm::vec2 portalRipple{0.0f, 0.0f};        // where the crossing hero passed the surface
     float portalAssistPause[kHeroSlots] = {};  // the camera assist keeps out after a look by hand
     float portalRippleAge = -1.0f;

@@ -15,6 +15,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/model.h"
 #include "engine/gfx/portal.h"
+#include "engine/gfx/portal_frame_pieces.h"
 #include "engine/gfx/post_process.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
@@ -96,6 +97,9 @@ struct GpuAssets {
     // The transition portal's drawing.
     engine::Portal transitionPortalRenderer;
     engine::Model portalFrameModels[2];
+    // Each frame model's indices piece by piece (engine/gfx/portal_frame_pieces.h), so that a view
+    // can leave out the pieces that stand in its way; empty for a model not loaded.
+    std::vector<engine::portal_frame::IndexRange> portalFramePieces[2];
     // The fire pass: its instancing of the smoke's quad, this view's instances, their sort keys
     // (squared distance to the eye, index) and the instances in drawing order, and the frame
     // clock the arcs and marks last aged by.

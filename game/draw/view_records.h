@@ -1,7 +1,7 @@
 #pragma once
 // Presentation records of the game object: the hero cameras and their tuning, floating numbers,
-// the menus' navigation bytes, what each portal view was drawn with, the props drawn see-through
-// and the map drawing's reused arrays.
+// the menus' navigation bytes, what each portal view was drawn with, the props drawn see-through,
+// the follow view's line of sight and the map drawing's reused arrays.
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +65,7 @@ struct PortalViewRecord {
     // the world it shows: only what the eye sees through that opening belongs to the view.
     engine::PortalFrame opening;
     glm::vec3 eye{0.0f};
+    glm::mat4 carry{1.0f};  // the live world's points to where the view shows them
 };
 
 // A rectangle of the interface (interface units) by its corners; empty when it has no area.
@@ -146,6 +147,21 @@ static_assert(sizeof(HudRects) == sizeof(kHudPanels) / sizeof(HudPanel) * sizeof
 struct FadedProp {
     std::uint32_t index = 0;  // in Game::props
     float fade = 0.0f;
+};
+
+// The follow view's line of sight this frame, set where its camera is placed: the gates' stone that
+// stands between its eye and its hero, that its near plane would cut or that stands right beside
+// its eye is left out of the frame.
+// The eye and the hero's feet, middle and head as the view's own pass draws them (carried through
+// a gate with the eye, where the view looks back through it) and as the hero's world has them
+// (for the picture of a gate that shows him).
+struct FollowSight {
+    bool on = false;
+    glm::vec3 eye{0.0f};
+    glm::vec3 hero[3] = {};
+    glm::vec3 liveEye{0.0f};
+    glm::vec3 liveHero[3] = {};
+    float nearReach = 0.0f;  // from the eye to its near plane's corners
 };
 
 // The map's per-cell screen points and the two colour layers of its terrain layer, reused every

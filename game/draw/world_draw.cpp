@@ -112,9 +112,11 @@ void Game::drawMesh(const engine::Mesh& mesh, const glm::mat4& model, const glm:
     ++frameState.drawCalls;
 }
 
-void Game::drawSkinned(const engine::Model& model, const glm::mat4& matrix, const std::vector<glm::mat4>& bones,
-                       const glm::vec3& colour, float flash) {
-    const engine::Shader& program = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
+// The skinned program's uniforms and the texture of one draw of a model.
+static void prepareSkinned(const Game& game, const engine::Model& model, const glm::mat4& matrix,
+                           const std::vector<glm::mat4>& bones, const glm::vec3& colour, float flash) {
+    const WorldShaders& shaders = game.gpu.shaders;
+    const engine::Shader& program = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
     program.setMat4("uModel", glm::value_ptr(matrix));
     setVec3(program, "uColor", colour);
     program.setFloat("uEmissive", 0.0f);
@@ -123,8 +125,39 @@ void Game::drawSkinned(const engine::Model& model, const glm::mat4& matrix, cons
     const int count = std::min({model.boneCount, int(bones.size()), engine::kMaxModelBones});
     if (count > 0) program.setMat4Array("uBones", glm::value_ptr(bones[0]), count);
     model.texture.bind(0);
+}
+
+void Game::drawSkinned(const engine::Model& model, const glm::mat4& matrix, const std::vector<glm::mat4>& bones,
+                       const glm::vec3& colour, float flash) {
+    prepareSkinned(*this, model, matrix, bones, colour, flash);
     model.draw();
     ++frameState.drawCalls;
+}
+
+void drawGateFrameModel(Game& game, int which, const glm::mat4& matrix, std::uint32_t leftOut) {
+    static const std::vector<glm::mat4> restPose(engine::kMaxModelBones, glm::mat4(1.0f));
+    const engine::Model& model = game.gpu.portalFrameModels[which];
+    const std::vector<engine::portal_frame::IndexRange>& pieces = game.gpu.portalFramePieces[which];
+    if (leftOut == 0) {
+        game.drawSkinned(model, matrix, restPose, glm::vec3(1.0f), 0.0f);
+        return;
+    }
+    if (pieces.empty()) return;
+    prepareSkinned(game, model, matrix, restPose, glm::vec3(1.0f), 0.0f);
+    // The pieces lie one after the other in the index list: each run of pieces drawn is one call.
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    for (std::size_t i = 0; i <= pieces.size(); ++i) {
+        if (i < pieces.size() && (leftOut >> i & 1u) == 0) {
+            if (count == 0) first = pieces[i].first;
+            count += pieces[i].count;
+            continue;
+        }
+        if (count == 0) continue;
+        model.drawRange(first, count);
+        ++game.frameState.drawCalls;
+        count = 0;
+    }
 }
 
 void Game::drawBeam(const glm::vec3& from, const glm::vec3& to, float thickness, const glm::vec3& colour) {

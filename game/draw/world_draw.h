@@ -1,5 +1,7 @@
 #pragma once
 // Records of the world drawing services of the game object (world_draw.cpp).
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -47,6 +49,10 @@ void releaseWorldDrawing(Game& game);
 
 void pushSphereInstance(Game& game, const glm::mat4& model, const glm::vec3& colour, float value);
 void drawFxBatches(Game& game);
+// Draws a gate frame model (0 the light one, 1 the dark one) in its rest pose as drawSkinned does,
+// without the pieces a mask leaves out (a bit for each, in the order of
+// engine/gfx/portal_frame_pieces.h); where its pieces are not known, whole or not at all.
+void drawGateFrameModel(Game& game, int which, const glm::mat4& matrix, std::uint32_t leftOut);
 void drawSky(Game& game, const glm::vec3& cameraPos, const glm::mat4& viewProj);
 void updateFrustum(Game& game, const glm::mat4& viewProj);
 

@@ -34,8 +34,8 @@ constexpr float kEdgeMargin = 4.0f;  // kept between a label and the view's edge
 constexpr float kPanelGap = 4.0f;    // and between a label and a panel
 constexpr float kLabelGap = 2.0f;    // and between two labels, or a label and a pillar
 constexpr float kShadowRoom = 2.0f;  // what a label's shadow adds to its text
-// A pillar hides what a label names when it stands this much nearer than that point: a gate's own
-// label, and a good right at a gate, stand at the pillar's depth.
+// A pillar or a picture hides what a label names when it stands this much nearer than that point:
+// a gate's own label, and a good right at a gate, stand at the pillar's depth.
 constexpr float kPillarBefore = 1.0f;
 constexpr int kMostTries = 48;  // spots looked at before a label gives up
 
@@ -56,9 +56,10 @@ std::vector<Obstacle> obstaclesOf(const LabelRoom& room, float depth) {
         out.push_back({grown(room.avoid[static_cast<std::size_t>(i)], kPanelGap)});
     if (room.placed != nullptr)
         for (const DepthRect& label : *room.placed) out.push_back({grown(label.rect, kLabelGap)});
-    if (room.pillars != nullptr)
-        for (const DepthRect& pillar : *room.pillars)
-            if (pillar.depth < depth - kPillarBefore) out.push_back({grown(pillar.rect, kLabelGap)});
+    for (const std::vector<DepthRect>* gates : {room.pillars, room.pictures})
+        if (gates != nullptr)
+            for (const DepthRect& gate : *gates)
+                if (gate.depth < depth - kPillarBefore) out.push_back({grown(gate.rect, kLabelGap)});
     return out;
 }
 
@@ -73,6 +74,14 @@ void hold(const LabelRoom& room, glm::vec2 at, glm::vec2 extent, float depth) {
 }
 
 }  // namespace
+
+bool LabelRoom::sees(const glm::vec3& point) const {
+    if (sight.terrain != nullptr && sight.terrain->isleAt({point.x, point.z}) != sight.land) return false;
+    if (sight.pictures != nullptr)
+        for (const engine::PortalFrame& picture : *sight.pictures)
+            if (picture.openingCrossedBy(sight.eye, point)) return false;
+    return true;
+}
 
 bool LabelRoom::place(glm::vec2& at, glm::vec2 extent, float depth) const {
     extent += glm::vec2(kShadowRoom);
@@ -114,8 +123,17 @@ bool LabelRoom::place(glm::vec2& at, glm::vec2 extent, float depth) const {
     return false;
 }
 
+bool LabelRoom::placePlated(glm::vec2& at, glm::vec2 extent, float depth) const {
+    glm::vec2 plate = at - kLabelPlatePadding;
+    if (!place(plate, extent + 2.0f * kLabelPlatePadding, depth)) return false;
+    at = plate + kLabelPlatePadding;
+    return true;
+}
+
 bool LabelRoom::claim(glm::vec2 at, glm::vec2 extent, float depth) const {
     extent += glm::vec2(kShadowRoom);
+    if (at.x < origin.x || at.y < origin.y || at.x + extent.x > origin.x + size.x || at.y + extent.y > origin.y + size.y)
+        return false;
     if (firstMet(obstaclesOf(*this, depth), at, extent) != nullptr) return false;
     hold(*this, at, extent, depth);
     return true;
@@ -142,6 +160,15 @@ void startWorldLabels(Game& game) {
     game.frameState.labelFrame = interfaceFrame();
     game.frameState.placedLabels.clear();
     game.frameState.gatePillarRects.clear();
+    game.frameState.gatePictures.clear();
+    game.frameState.gatePictureRects.clear();
+}
+
+std::int32_t viewedLand(const Game& game, int hero) {
+    const int h = std::clamp(hero, 0, kHeroSlots - 1);
+    if (game.townViews.islets.eyeThroughPortal[h] != 0)
+        return game.sim.world.terrain.isleAt({game.frameState.viewEye.x, game.frameState.viewEye.z});
+    return game.sim.world.terrain.isleAt(game.frameState.heroDrawPos[h]);
 }
 
 LabelRoom labelRoom(Game& game, glm::vec2 origin, glm::vec2 size) {
@@ -151,11 +178,16 @@ LabelRoom labelRoom(Game& game, glm::vec2 origin, glm::vec2 size) {
     room.size = size;
     const HudRects& hud = game.frameState.hudRects;
     for (const UiRect& r : {hud.topBar, hud.fury, hud.gold, hud.minimap, hud.localPanel, shownSidePanel(),
-                            hud.weaponStrip, hud.banner, hud.replayBar, hud.onlineLine, hud.invitation})
+                            hud.weaponStrip, hud.banner, hud.replayBar, hud.onlineLine, hud.invitation, hud.levelUp})
         if (!r.empty() && room.avoidCount < static_cast<int>(room.avoid.size()))
             room.avoid[static_cast<std::size_t>(room.avoidCount++)] = r;
     room.placed = &game.frameState.placedLabels;
     room.pillars = &game.frameState.gatePillarRects;
+    room.pictures = &game.frameState.gatePictureRects;
+    room.sight.eye = game.frameState.viewEye;
+    room.sight.land = viewedLand(game, game.frameState.viewHeroes[0]);
+    room.sight.terrain = &game.sim.world.terrain;
+    room.sight.pictures = &game.frameState.gatePictures;
     return room;
 }
 
@@ -185,6 +217,13 @@ void drawTextOutline(ImDrawList* list, ImFont* font, float size, glm::vec2 at, f
                               nullptr, wrapWidth);
 }
 
+void drawLabelPlate(ImDrawList* list, glm::vec2 at, glm::vec2 extent, float alpha) {
+    const auto a = static_cast<std::uint32_t>(std::clamp(0.62f * alpha, 0.0f, 1.0f) * 255.0f);
+    list->AddRectFilled(ImVec2(at.x - kLabelPlatePadding.x, at.y - kLabelPlatePadding.y),
+                        ImVec2(at.x + extent.x + kLabelPlatePadding.x, at.y + extent.y + kLabelPlatePadding.y),
+                        IM_COL32(14, 10, 20, a), 5.0f);
+}
+
 void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour,
                       const char* text) {
     drawTextOutline(list, font, size, at, float((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f, text);
@@ -211,6 +250,7 @@ void drawWorldLabel(Game& game, const WorldLabelContext& context, const glm::vec
     // Marks a prompt's interaction as available and drops the key hint while touch input is in use.
     const char* shown = game.stripPromptPrefix(text);
     const LabelRoom room = labelRoom(game, context.origin, context.size);
+    if (!room.sees(point)) return;
     drawOutlinedLabel(context.list, context.origin, context.size, ndc, w, shown, colour, &room);
 }
 

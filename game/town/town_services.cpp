@@ -83,7 +83,7 @@ void onArrivedInTown(Game& game) { announceTownArrival(game); }
 void Game::lineUpHeroes(glm::vec2 origin) {
     for (int i = 0; i < kHeroSlots; ++i) {
         HeroState& h = sim.heroes[i];
-        if (!h.joined) continue;
+        if (!mayBeStoodUp(h)) continue;
         if (h.down) {
             h.down = false;
             h.hp = kReviveHealth * h.maxHp;

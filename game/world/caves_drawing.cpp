@@ -59,18 +59,6 @@ bool withinDoorReach(glm::vec2 a, glm::vec2 b) {
     return dx * dx + dz * dz < kCaveDoorReach * kCaveDoorReach;
 }
 
-// A label centred on a projected world point, outlined, when the point lies in the view within
-// maxDistance.
-void drawLabel(Game& game, const WorldLabelContext& label, glm::vec3 point, const char* text, ImU32 colour,
-               float maxDistance) {
-    glm::vec2 ndc;
-    float w = 0.0f;
-    if (!projectLabelPoint(label.viewProj, point, maxDistance, ndc, w)) return;
-    // A door prompt lights the touch use button and loses its key hint while touch input is in use.
-    const LabelRoom room = labelRoom(game, label.origin, label.size);
-    drawOutlinedLabel(label.list, label.origin, label.size, ndc, w, game.stripPromptPrefix(text), colour, &room);
-}
-
 }  // namespace
 
 void Game::drawCaveDecor(glm::vec2 viewPoint) {
@@ -149,14 +137,14 @@ void Game::drawCaveLabels(const WorldLabelContext& label) {
                     withinDoorReach(hero, mouth) ? engine::tr("[E / X] Wejdź do jaskini") : engine::tr("Jaskinia");
                 const glm::vec3 anchor{entrance.position.x, groundHeight(entrance.position) + 6.2f,
                                        entrance.position.y};
-                drawLabel(*this, label, anchor, text, promptColour, 40.0f);
+                drawWorldLabel(*this, label, anchor, text, promptColour, 40.0f);
             } else if (current == static_cast<std::int32_t>(i)) {
                 if (entrance.chamber < 0 || static_cast<std::size_t>(entrance.chamber) >= area.chambers.size())
                     continue;
                 const CaveChamber& chamber = area.chambers[static_cast<std::size_t>(entrance.chamber)];
                 const char* text = withinDoorReach(hero, {chamber.x, chamber.z}) ? engine::tr("[E / X] Wyjdź z jaskini")
                                                                                  : engine::tr("Wyjście");
-                drawLabel(*this, label, {chamber.x, 3.0f, chamber.z}, text, promptColour, 30.0f);
+                drawWorldLabel(*this, label, {chamber.x, 3.0f, chamber.z}, text, promptColour, 30.0f);
             }
         }
     }

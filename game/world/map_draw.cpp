@@ -301,16 +301,43 @@ static void drawMapChasmsAndCaves(Game& game, ImDrawList* list, const MapView& v
         if (!view.contains(p, 7.0f * b)) continue;
         diamond(list, p, 4.5f * b, 6.0f * b,
                 landmark.discovered ? IM_COL32(240, 200, 95, 255) : IM_COL32(170, 145, 90, 235), true);
-        if (view.square && landmark.kind < kLandmarkKindCount)
-            centredText(list, std::min(b, 1.5f) * 13.0f, p.x, p.y + 6.0f * b + 2.0f, IM_COL32(240, 215, 150, 255),
-                        IM_COL32(0, 0, 0, 220), 1.0f, engine::tr(kLandmarkKinds[landmark.kind].name));
+    }
+}
+
+// The landmarks' names on the full map, under their diamonds; where a gate's pin stands there, over
+// the diamond, else beside it to the right or the left (a name under a pin could not be read).
+static void drawLandmarkNames(Game& game, ImDrawList* list, const MapView& view, const std::vector<UiRect>& pins) {
+    if (!view.square) return;
+    const float b = view.markerScale;
+    const float size = std::min(b, 1.5f) * 13.0f;
+    ImFont* font = ImGui::GetFont();
+    for (const Landmark& landmark : game.sim.world.landmarks) {
+        const glm::vec2 p = view.toScreen(landmark.position);
+        if (!view.contains(p, 7.0f * b) || landmark.kind >= kLandmarkKindCount) continue;
+        const char* name = engine::tr(kLandmarkKinds[landmark.kind].name);
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, name);
+        const glm::vec2 spots[] = {{p.x - 0.5f * extent.x, p.y + 6.0f * b + 2.0f},
+                                   {p.x - 0.5f * extent.x, p.y - 6.0f * b - 2.0f - extent.y},
+                                   {p.x + 4.5f * b + 3.0f, p.y - 0.5f * extent.y},
+                                   {p.x - 4.5f * b - 3.0f - extent.x, p.y - 0.5f * extent.y}};
+        glm::vec2 at = spots[0];
+        for (const glm::vec2& spot : spots) {
+            // The text with its shadow, a pixel clear.
+            const UiRect box{spot.x - 1.0f, spot.y - 1.0f, spot.x + extent.x + 2.0f, spot.y + extent.y + 2.0f};
+            if (std::none_of(pins.begin(), pins.end(), [&](const UiRect& pin) { return pin.overlaps(box); })) {
+                at = spot;
+                break;
+            }
+        }
+        list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), name);
+        list->AddText(font, size, ImVec2(at.x, at.y), IM_COL32(240, 215, 150, 255), name);
     }
 }
 
 static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, bool fullMap) {
     const float b = view.markerScale;
     drawMapChasmsAndCaves(game, list, view);
-    game.drawGatesOnMap(list, view);
+    drawLandmarkNames(game, list, view, game.drawGatesOnMap(list, view));
 
     for (const Shrine& shrine : game.sim.world.shrines) {
         if (!game.isExplored(shrine.position)) continue;

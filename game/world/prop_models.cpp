@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 
 #include "engine/files/assets.h"
+#include "engine/gfx/portal_frame_pieces.h"
 #include "game/core/game.h"
 #include "game/world/props.h"
 #include "game/world/world_helpers.h"
@@ -40,6 +41,22 @@ bool loadModel(engine::Model& model, const std::string& path) {
     return false;
 }
 
+// A portal frame model with its triangles laid out piece by piece; left empty when it fails.
+void loadFrameModel(engine::Model& model, std::vector<engine::portal_frame::IndexRange>& pieces,
+                    const std::string& path) {
+    pieces.clear();
+    std::vector<unsigned char> bytes;
+    engine::ModelGeometry geometry;
+    if (engine::readAsset(path.c_str(), bytes) &&
+        model.parse(path.c_str(), bytes.data(), bytes.size(), engine::ModelLoadOptions{}, geometry) &&
+        !geometry.indices.empty()) {
+        pieces = engine::portal_frame::groupTrianglesByPiece(geometry.vertices, geometry.indices);
+        model.upload(geometry);
+        return;
+    }
+    model.destroy();
+}
+
 }  // namespace
 
 void loadPropModelFiles(Game& game, const std::string& folder) {
@@ -56,7 +73,8 @@ void loadPropModelFiles(Game& game, const std::string& folder) {
     // The portal frames are optional: without them the portals draw their own frame.
     for (int i = 0; i < 2; ++i) {
         const std::string path = folder + kPortalFramePaths[i];
-        if (engine::assetExists(path.c_str())) loadModel(game.gpu.portalFrameModels[i], path);
+        if (engine::assetExists(path.c_str()))
+            loadFrameModel(game.gpu.portalFrameModels[i], game.gpu.portalFramePieces[i], path);
     }
     // Fresh models: no trader is waving.
     for (auto& view : game.townViews.traderGreetings)

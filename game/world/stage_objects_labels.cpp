@@ -87,7 +87,9 @@ void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, g
         // The HUD is drawn over the world's labels: a shrine's label (the running challenge's
         // count above all) steps aside rather than vanish under it.
         const LabelRoom room = labelRoom(*this, viewOrigin, viewSize);
-        drawOutlinedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, &room);
+        const char* shown = stripPromptPrefix(text);
+        if (!room.sees(anchor)) continue;
+        drawOutlinedLabel(list, viewOrigin, viewSize, ndc, w, shown, colour, &room);
     }
 }
 

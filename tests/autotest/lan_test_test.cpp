@@ -1,5 +1,6 @@
 // The LAN test's switch: hosting for two to four players, joining the first listed room, a typed
-// address, or the run of a room through the game server; anything else is refused.
+// address, or the run of a room through the game server, each also as the departure case; anything
+// else is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@ TEST(LanTest, TheSwitchNamesHostingJoiningOrATypedAddress) {
         bool typed;
         std::uint16_t port;
         bool relay = false;
+        bool departure = false;
     };
     const Case cases[] = {
         {"zaloz:2", true, true, 2, false, 0},
@@ -28,6 +30,11 @@ TEST(LanTest, TheSwitchNamesHostingJoiningOrATypedAddress) {
         {"dolacz:127.0.0.1", true, false, 2, true, 47820},
         {"dolacz:127.0.0.1:47999", true, false, 2, true, 47999},
         {"dolacz:127.0.0.300", false, false, 0, false, 0},
+        {"zaloz:3,odejscie", true, true, 3, false, 0, false, true},
+        {"dolacz,odejscie", true, false, 2, false, 0, false, true},
+        {"dolacz:127.0.0.1:47999,odejscie", true, false, 2, true, 47999, false, true},
+        {",odejscie", false, false, 0, false, 0},
+        {"dolacz,odejdz", false, false, 0, false, 0},
         {"przekaznik", true, false, 2, false, 0, true},
         {"przekaznik:2", false, false, 0, false, 0},
         {"graj", false, false, 0, false, 0},
@@ -41,6 +48,7 @@ TEST(LanTest, TheSwitchNamesHostingJoiningOrATypedAddress) {
         EXPECT_EQ(t.players, c.players) << c.arg;
         EXPECT_EQ(t.typedAddressGiven != 0, c.typed) << c.arg;
         EXPECT_EQ(t.relay != 0, c.relay) << c.arg;
+        EXPECT_EQ(t.departureCase != 0, c.departure) << c.arg;
         if (c.typed) {
             EXPECT_EQ(t.typedAddress.ip, 0x7F000001u) << c.arg;
             EXPECT_EQ(t.typedAddress.port, c.port) << c.arg;

@@ -120,19 +120,6 @@ lan_play() {
   rm -rf "$scratch/own"
 }
 
-# Waits until game K's run fights on a stage from step STEP on (its progress lines tell), at most
-# SECONDS (120): wait_lan_fight K STEP [SECONDS].
-wait_lan_fight() {
-  local k=$1 step=$2 i
-  for i in $(seq 1 $((${3:-120} * 5))); do
-    grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [1-9][0-9]*, poziom [0-9]*, okna awansu [0-9]*, wrogow [1-9]" \
-      "$scratch/lan$k.txt" 2>/dev/null | awk -v s="$step" '$4 + 0 >= s { found = 1 } END { exit !found }' && return 0
-    sleep 0.2
-  done
-  tail -n 20 "$scratch/lan$k.txt"
-  fail "game $k never fought on a stage from step $step"
-}
-
 # The step of game K's last progress line.
 lan_progress_step() {
   grep -o "Test LAN: krok [0-9]*, czas gry" "$scratch/lan$1.txt" | tail -n 1 | grep -o "[0-9]*"
@@ -677,50 +664,74 @@ lan_three_players)
   lan_play 3
   ;;
 lan_guest_killed)
-  # Three games on loopback play the bot's run, and mid-fight the last guest's game is killed
-  # outright. The host lets that player go after 8 s of silence; the two who stay take his
-  # departure at the same step and play on to 6000 steps past it: their game time keeps running
-  # through later level-ups (a hero who is gone must not hold the party; a pending level waits a
-  # minute at most for the others), and they log one state hash at step 7200.
+  # Three games on loopback play the bot's run as the departure case: from step 3000 on (about half
+  # a minute into the first stage) the two first players' heroes gain a level whenever they have
+  # none, which waits for the last player's hero alone, and that player's game goes silent there as
+  # a killed game does; then its process is killed outright. The host lets that player go after 8 s of silence; the two who stay take his
+  # departure at the same step, and the level-up window that waited for him opens within a few
+  # steps of it (a hero who is gone holds nobody's level). They play on to 6000 steps past the
+  # departure, their game time running while they are on a stage (it stands in the town), and log
+  # one state hash at step 7200.
   own_program
   port=$(announce_port)
   started=$SECONDS
-  lan_game 0 --test-lan=zaloz:3 --adres-ogloszen=127.255.255.255:$port
-  lan_game 1 --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
-  lan_game 2 --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
-  wait_lan_fight 0 3000
+  lan_game 0 --test-lan=zaloz:3,odejscie --adres-ogloszen=127.255.255.255:$port
+  lan_game 1 --test-lan=dolacz,odejscie --adres-ogloszen=127.255.255.255:$port
+  lan_game 2 --test-lan=dolacz,odejscie --adres-ogloszen=127.255.255.255:$port
+  # The guest that joined last goes silent (or logs why it did not).
+  gone="" silent=""
+  for i in $(seq 1 750); do
+    for k in 1 2; do
+      silent=$(grep -o "Test LAN: awans czeka tylko na mnie (gracz [0-9], krok [0-9]*)\|BLAD.*" "$scratch/lan$k.txt" 2>/dev/null | head -n 1)
+      [ -n "$silent" ] && { gone=$k; break 2; }
+    done
+    sleep 0.2
+  done
+  [[ "$silent" == "Test LAN: awans"* ]] || { tail -n 20 "$scratch/lan${gone:-2}.txt"; fail "no guest met the moment when the others' levels waited for it alone${silent:+: $silent}"; }
+  stayed=$((3 - gone))
   # The game itself, not the timeout that runs it.
-  victim=$(pgrep -P "${lan_pids[2]}") || fail "game 2 is not running"
+  victim=$(pgrep -P "${lan_pids[$gone]}") || fail "game $gone is not running"
   kill -KILL "$victim"
-  wait "${lan_pids[2]}" 2>/dev/null
-  echo "game 2 killed at step $(lan_progress_step 0) of the host, $((SECONDS - started)) s in"
-  lan_pids=("${lan_pids[@]:0:2}")
+  wait "${lan_pids[$gone]}" 2>/dev/null
+  echo "game $gone killed at step $(lan_progress_step 0) of the host, $((SECONDS - started)) s in; it had gone silent: $silent"
+  lan_pids=("${lan_pids[0]}" "${lan_pids[$stayed]}")
   wait_lan_games
   echo "the two who stayed played to the end in $((SECONDS - started)) s"
-  slot=$(grep -o "Siec: start wyprawy [0-9]*, seed [0-9]*, gracz [0-9]" "$scratch/lan2.txt" | head -n 1 | grep -o "[0-9]$")
-  [ -n "$slot" ] || fail "game 2 never began the run"
-  for k in 0 1; do
+  slot=$(grep -o "Siec: start wyprawy [0-9]*, seed [0-9]*, gracz [0-9]" "$scratch/lan$gone.txt" | head -n 1 | grep -o "[0-9]$")
+  [ -n "$slot" ] || fail "game $gone never began the run"
+  for k in 0 $stayed; do
     ! grep -q "BLAD\|Siec: desynchronizacja" "$scratch/lan$k.txt" || fail "game $k logged an error or a desync"
   done
   left=$(grep -o "Test LAN: gracz $slot odszedl w kroku [0-9]* (krok [0-9]*, czas gry [0-9.]* s, okna awansu [0-9]*)" "$scratch/lan0.txt")
   [ -n "$left" ] || { tail -n 30 "$scratch/lan0.txt"; fail "the host never let player $slot go"; }
   echo "host: $left"
   left_step=$(sed 's/.*w kroku \([0-9]*\).*/\1/' <<<"$left")
-  grep -q "Test LAN: gracz $slot odszedl w kroku $left_step " "$scratch/lan1.txt" ||
+  grep -q "Test LAN: gracz $slot odszedl w kroku $left_step " "$scratch/lan$stayed.txt" ||
     fail "the other guest did not take the host's step for the departure"
-  # The host's game time and level-up windows from the departure to its last progress line, at
-  # least 5400 steps past the departure (progress lines come every 600 steps).
+  # The host's step that took the departure: the others' levels still waited for him alone, and
+  # the window opened in that step, or as soon as a hit-stop let the world go on (0.3 s at most,
+  # at a boss's death: 18 steps).
+  taken=$(grep -o "Test LAN: krok $left_step bierze odejscie gracza $slot (czas gry [0-9.]* s, na etapie [0-9.]* s), awans czeka tylko na niego: [a-z]*" "$scratch/lan0.txt")
+  [ -n "$taken" ] || fail "the host's step $left_step did not take the departure of player $slot"
+  echo "host: $taken"
+  [[ "$taken" == *": tak" ]] || fail "when the departure was taken, the others' levels no longer waited for player $slot alone"
+  window=$(grep -o "Test LAN: okno awansu w kroku [0-9]*" "$scratch/lan0.txt" | awk -v s="$left_step" '$7 + 0 >= s { print $7; exit }')
+  [ -n "$window" ] && [ "$window" -le $((left_step + 20)) ] ||
+    fail "the level-up window that waited for player $slot opened at step ${window:-none}, not within 20 steps of his departure at $left_step"
+  echo "the level-up window opened at step $window, $((window - left_step)) steps after the departure"
+  # The world runs on: the host's last progress line, at least 5400 steps past the departure
+  # (progress lines come every 600 steps), and the game time gained against the time on a stage.
   grep "Test LAN: krok [0-9]*, czas gry" "$scratch/lan0.txt" | sed 's/.*\(Test LAN: \)/\1/'
-  end=$(grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [0-9]*, poziom [0-9]*, okna awansu [0-9]*" "$scratch/lan0.txt" | tail -n 1)
+  end=$(grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [0-9]*, .*, na etapie [0-9.]* s" "$scratch/lan0.txt" | tail -n 1)
   end_step=$(sed 's/Test LAN: krok \([0-9]*\),.*/\1/' <<<"$end")
   [ -n "$end_step" ] && [ "$end_step" -ge $((left_step + 5400)) ] || fail "the host stopped at step $end_step, too soon after the departure"
-  awk -v a="$left" -v b="$end" 'BEGIN {
-    split(a, x, "czas gry "); split(x[2], t0, " "); split(a, y, "okna awansu "); w0 = y[2] + 0
-    split(b, u, "czas gry "); split(u[2], t1, " "); split(b, v, "okna awansu "); w1 = v[2] + 0
-    printf "host game time %.1f s -> %.1f s, level-up windows %d -> %d after the departure\n", t0[1], t1[1], w0, w1
-    exit !(t1[1] - t0[1] >= 60.0 && w1 > w0) }' ||
-    fail "the host's game time stood still after the departure, or no level-up came"
-  same_run_hash "" 0 1
+  awk -v a="$taken" -v b="$end" 'BEGIN {
+    split(a, x, "czas gry "); t0 = x[2] + 0; split(a, y, "na etapie "); s0 = y[2] + 0
+    split(b, u, "czas gry "); t1 = u[2] + 0; split(b, v, "na etapie "); s1 = v[2] + 0
+    printf "after the departure: %.1f s on a stage, host game time %.1f s -> %.1f s\n", s1 - s0, t0, t1
+    exit !(t1 - t0 >= 0.5 * (s1 - s0)) }' ||
+    fail "the host's game time stood still on a stage after the departure"
+  same_run_hash "" 0 $stayed
   [ -n "$(run_hash 0 2)" ] || fail "the host still counts the player who left"
   rm -rf "$scratch/own"
   ;;

@@ -51,11 +51,12 @@ protected:
     }
 
     // Frames of the world with the game's interface over it; the last one is read back and written
-    // under the name.
-    Picture drawGameFrames(const std::string& name, int frames) {
+    // under the name. A stride above 1 draws a wait for the camera in fewer frames (see
+    // drawWorldFrames).
+    Picture drawGameFrames(const std::string& name, int frames, int stride = 1) {
         return drawWorldFrames(
             *game, kSceneWidth, kSceneHeight, name, [this](const engine::FrameInfo& frame) { game->drawUi(frame); },
-            frames);
+            frames, stride);
     }
 
     ProgressSaveSwitch saves{false};

@@ -7,6 +7,7 @@
 // and the foliage meshes. The game's shutdown releases all of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,16 +68,24 @@ inline void loadPortalViewGpu(game::Game& g) {
 // Frames of the game's own world drawing with an interface over it (Dear ImGui set up on the
 // window); the last one is read back and written as name. The render clock cycles over four
 // frames from 10 s, and the camera eases toward its place over the frames, so a first picture
-// takes long enough for it to settle.
+// takes long enough for it to settle. The camera and the views' blends ease by the time a frame
+// steps alone (each as exp(-rate t)), so with a stride above 1 the wait is drawn in fewer frames
+// of that many 60 Hz steps each; the last four keep the 60 Hz step, and the picture the render
+// clock of the frame count.
 inline Picture drawWorldFrames(game::Game& g, int width, int height, const std::string& name,
-                               const std::function<void(const engine::FrameInfo&)>& drawInterface, int frames) {
+                               const std::function<void(const engine::FrameInfo&)>& drawInterface, int frames,
+                               int stride = 1) {
     engine::FrameInfo frame;
     frame.width = width;
     frame.height = height;
     frame.alpha = 1.0f;
-    frame.dt = 1.0f / 60.0f;
-    for (int i = 0; i < frames; ++i) {
-        g.frameState.renderTime = 10.0f + float(i % 4) / 60.0f;
+    const int still = std::min(frames, 4);
+    int stepped = 0;  // 60 Hz steps drawn so far
+    while (stepped < frames) {
+        const int step = stepped < frames - still ? std::min(std::max(stride, 1), frames - still - stepped) : 1;
+        stepped += step;
+        frame.dt = float(step) / 60.0f;
+        g.frameState.renderTime = 10.0f + float((stepped - 1) % 4) / 60.0f;
         glViewport(0, 0, width, height);
         g.render(frame);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

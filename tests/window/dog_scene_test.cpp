@@ -184,13 +184,22 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-// Pixels near the label colour (235, 215, 160) in a box.
-int labelPixels(const Picture& p, glm::ivec2 at, int halfW, int halfH) {
+// Pixels of a box that a name's letters light: in the named picture at least half as bright as the
+// label colour (235, 215, 160) and of its hue, and brighter than in the plain one. Counted over the
+// whole box, so that it holds wherever the view puts the name; the small letters blend with their
+// black outline, so few pixels carry the exact colour, and the outline itself only darkens.
+int letterPixels(const Picture& named, const Picture& plain, glm::ivec2 at, int halfW, int halfH) {
+    const auto luma = [](glm::vec3 c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; };
+    const glm::vec3 label(235.0f, 215.0f, 160.0f);
+    const glm::vec3 hue = label / luma(label);
     int n = 0;
     for (int y = std::max(at.y - halfH, 0); y < std::min(at.y + halfH, kHeight); ++y)
         for (int x = std::max(at.x - halfW, 0); x < std::min(at.x + halfW, kWidth); ++x) {
-            const glm::ivec3 c = p.at(x, y);
-            if (std::abs(c.x - 235) < 30 && std::abs(c.y - 215) < 30 && std::abs(c.z - 160) < 40) ++n;
+            const glm::vec3 with(named.at(x, y));
+            const float lit = luma(with);
+            if (lit >= 0.5f * luma(label) && lit >= luma(glm::vec3(plain.at(x, y))) + 20.0f &&
+                glm::length(with / lit - hue) < 0.2f)
+                ++n;
         }
     return n;
 }
@@ -221,11 +230,9 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
             << kDogs[i].name << " is not drawn where it stands";
         const glm::ivec2 label = pixelOf({at.x, g.groundHeight(at) + 1.05f, at.y});
         // The name is small (11 px at this distance) and outlined in black: the outline changes
-        // the picture round it, and a handful of pixels in the name's own colour show the letters.
+        // the picture round it, and the letters light pixels of their own colour.
         const glm::ivec2 name{label.x, label.y + 12};
-        const int withName = labelPixels(named, name, 50, 16);
-        const int without = labelPixels(plain, name, 50, 16);
-        EXPECT_GE(withName - without, 4) << kDogs[i].name << " has no name";
+        EXPECT_GE(letterPixels(named, plain, name, 50, 16), 15) << kDogs[i].name << " has no name";
         EXPECT_GT(testsupport::changedPixelsAround(named, plain, name, 50, 16), 60) << kDogs[i].name;
     }
 

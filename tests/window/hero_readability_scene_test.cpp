@@ -103,15 +103,18 @@ protected:
     }
 
     // Frames at a fixed render time, so that the blink is on or off as asked, the last one read
-    // back and written under the name.
+    // back and written under the name. The wait is for the camera to ease to its place: four 60 Hz
+    // steps a frame, the last four frames one each.
     Picture draw(const std::string& name, float time, int frames = 60) {
         Game& g = *game;
         engine::FrameInfo frame;
         frame.width = kWidth;
         frame.height = kHeight;
         frame.alpha = 1.0f;
-        frame.dt = 1.0f / 60.0f;
-        for (int i = 0; i < frames; ++i) {
+        for (int stepped = 0; stepped < frames;) {
+            const int step = stepped < frames - 4 ? std::min(4, frames - 4 - stepped) : 1;
+            stepped += step;
+            frame.dt = float(step) / 60.0f;
             g.frameState.renderTime = time - frame.dt;  // render() advances it by dt
             glViewport(0, 0, kWidth, kHeight);
             g.render(frame);

@@ -56,7 +56,8 @@ protected:
         game->frameState.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
     }
 
-    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
+    // The waits here are for the camera to ease to its place: four 60 Hz steps a frame.
+    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames, 4); }
 
     // Simulation steps alone, with the hero kept alive and the live input moving it.
     void steps(int count, glm::vec2 move, bool jump, bool (*until)(const Game&) = nullptr) {

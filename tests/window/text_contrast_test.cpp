@@ -1,15 +1,19 @@
 // Every line of text the interface draws, read against what is behind it in the picture: the menu
 // screens (each value of the screen list) over the town that stands behind the menus, the in-run HUD
-// on a stage and in the town with the world's labels, the town's notice, the chat closed and open,
-// the pause screen, and the boss's intro with its name and title. Each picture is drawn by the
+// on a stage and in the town with the world's labels, the level-up cards (also over a stone gate),
+// the islets' names by the portal back to a waiting run and fading in over their gates, the town's
+// notice, the chat closed and open, the pause screen, and the boss's intro with its name and title. Each picture is drawn by the
 // game's own passes in a real window, then again with the letters made transparent; the contrast of
 // each line with its surround (see support/text_contrast.h) must reach the WCAG 2 AA level: 4.5:1
-// for body text, 3:1 for large text (24 px and up, whose letters stand 17 px tall or more).
+// for body text, 3:1 for large text (24 px and up, whose letters stand 17 px tall or more). A world
+// label is judged where it stands at full strength; while it fades with its distance it is in a
+// transition, as a text fading in or out is.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,13 +25,17 @@
 #include "game/combat/enemy.h"
 #include "game/core/game.h"
 #include "game/online/lockstep/lan_rooms.h"
+#include "game/town/island/islet_table.h"
+#include "game/town/travel/gate_solids.h"
 #include "support/combat_scene.h"
 #include "support/game_scene_test.h"
 #include "support/interface_screens.h"
 #include "support/menu_backdrop.h"
+#include "support/scene_gpu.h"
 #include "support/scene_picture.h"
 #include "support/text_contrast.h"
 #include "support/ui_frames.h"
+#include "support/waiting_town.h"
 
 namespace {
 
@@ -53,8 +61,11 @@ protected:
     }
 
     // Frames of the world and the interface; the last is drawn twice over the same world, with
-    // and without its letters, and every line of it is measured.
-    void expectReadable(const std::string& scene, const std::string& picture, int frames = 3) {
+    // and without its letters, and every line of it is measured. In a scene whose world labels
+    // stand in their distance fade (fading = true), a label of the world's layer below full
+    // strength is in that transition and is not judged: what a label promises is to be read once
+    // it stands at full strength, and the scenes show each such label there too.
+    void expectReadable(const std::string& scene, const std::string& picture, int frames = 3, bool fading = false) {
         const testsupport::Picture with =
             testsupport::showInterfaceFrames(*game, kSceneWidth, kSceneHeight, picture, true, frames).picture;
         const std::vector<testsupport::TextLine> lines = testsupport::renderedTextLines(game->gpu.uiAtlases.buttons.id);
@@ -70,6 +81,7 @@ protected:
             const double alpha = double((line.colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0;
             const testsupport::LineContrast c = testsupport::lineContrast(line, with, without, scale);
             if (c.ink < kLeastInk || alpha < kLeastAlpha) continue;
+            if (fading && alpha < 1.0 && line.list == ImGui::GetBackgroundDrawList()) continue;
             const double needed = c.inkHeight >= kLargeInk ? kLargeRatio : kBodyRatio;
             std::printf("%-28s %-22s %s ratio %.2f text %.3f behind %.3f ink %d h %.0f colour %08x\n", scene.c_str(),
                         line.where.c_str(), testsupport::rectText(line.rect).c_str(), c.ratio, c.text, c.behind,
@@ -126,6 +138,50 @@ TEST_F(TextContrast, EveryTextStandsOutFromWhatIsBehindIt) {
     g.sim.boss.bossIntro.time = 3.0f;
     expectReadable("the boss's intro", "kontrast_boss.png");
     g.sim.boss.bossIntro.active = 0;
+
+    // ---- The level-up cards before a stone gate holding the portal to the town: the town's
+    //      daylight in its picture, then the lit stone of a post seen from behind the gate, stand
+    //      behind the heading and the subtitle ----
+    testsupport::loadPortalViewGpu(g);
+    ASSERT_TRUE(testsupport::openStageGatePortal(g, 626262));
+    testsupport::equipHero(g.sim.heroes[0], 2, 12);
+    const game::StageGate gate = g.sim.world.stageGates[0];
+    const glm::vec2 front(std::sin(gate.yaw), std::cos(gate.yaw));
+    const game::GateFrame frame = game::stageGateFrame(g, 0);
+    glm::vec3 post(0.0f);
+    for (const glm::vec3& corner : game::gatePieceCorners(frame, game::framePosts(frame)[1])) post += 0.125f * corner;
+    const struct {
+        glm::vec2 from, to;
+        const char* scene;
+        const char* picture;
+    } gateViews[] = {
+        {gate.position + 12.0f * front, gate.position, "the level-up cards over a gate's picture",
+         "kontrast_karty_brama.png"},
+        {glm::vec2(post.x, post.z) - 4.0f * front, {post.x, post.z}, "the level-up cards over a gate's stone",
+         "kontrast_karty_kamien.png"},
+    };
+    for (const auto& view : gateViews) {
+        testsupport::standLooking(g, view.from, view.to);
+        g.sim.heroes[0].pendingLevelUps = 1;
+        g.openLevelUpChoice();
+        ASSERT_EQ(g.sim.simMode, game::SimMode::LevelUpChoice);
+        expectReadable(view.scene, view.picture);
+        game::withdrawFromLevelUp(g, 0);
+    }
+
+    // ---- The town while the run waits: the islets' names by the dark picture of the way back ----
+    ASSERT_TRUE(testsupport::enterTownWhileTheRunWaits(g));
+    const glm::vec2 portal = g.sim.travel.portalTransition.position;
+    const glm::vec2 alchemist = game::isletGatePosition(1);
+    testsupport::standLooking(g, portal + 4.0f * glm::normalize(portal - alchemist), alchemist);
+    expectReadable("behind the portal back to the run", "kontrast_miasto_portal.png");
+    // The islet's name fading in over its gate, then at full strength with the tags of the goods
+    // seen through the gate's picture fading with their distance.
+    for (const float away : {29.0f, 22.0f}) {
+        testsupport::standLooking(g, alchemist - away * glm::normalize(alchemist), alchemist);
+        expectReadable("an islet's gate " + std::to_string(int(away)) + " m away",
+                       "kontrast_brama_wysepki_" + std::to_string(int(away)) + ".png", 3, true);
+    }
 
     // ---- The town, with the chat ----
     g.startTownRun();

@@ -38,7 +38,8 @@ protected:
         g.startTownRun();
     }
 
-    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
+    // The waits here are for the camera to ease in and the card to slide up: four 60 Hz steps a frame.
+    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames, 4); }
 };
 
 TEST_F(TownWorld, MarketSquareOnArrivalThenThePurchaseCardThenTheCamp) {

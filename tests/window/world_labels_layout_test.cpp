@@ -1,10 +1,11 @@
 // The labels pinned to the world and the floating icons over the town's goods, where a player
-// meets them: in the town before every good and every gate the town's own lists hold, on a stage
-// before each of its gates, and on the player's island before each of its places. Each picture is
-// drawn by the game's own passes in a real window; the labels' rectangles are then read from what
-// Dear ImGui drew and the icons' from the draw calls the town's icon pass makes, and the test fails
-// where two labels overlap, a label or an icon lies on a panel of the HUD, or lies on a gate's
-// pillar standing between the eye and the thing it names.
+// meets them: in the town before every good and every gate the town's own lists hold, and about the
+// portal back to a waiting run; on a stage before each of its gates, also under the level-up cards;
+// and on the player's island before each of its places. Each picture is drawn by the game's own
+// passes in a real window; the labels' rectangles are then read from what Dear ImGui drew and the
+// icons' from the draw calls the town's icon pass makes, and the test fails where two labels
+// overlap, a label or an icon lies on a panel of the HUD (the level-up cards among them), or lies on
+// a gate's pillar or a gate's picture standing between the eye and the thing it names.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -24,7 +25,10 @@
 #include "game/draw/widgets/menu_frame.h"
 #include "game/town/island/island_labels.h"
 #include "game/town/island/island_place.h"
+#include "game/town/island/islet_table.h"
 #include "game/town/travel/gate_pillars.h"
+#include "game/town/travel/gate_sight.h"
+#include "game/town/travel/gate_solids.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "support/game_scene_test.h"
 #include "support/interface_screens.h"
@@ -32,6 +36,7 @@
 #include "support/recording_gl.h"
 #include "support/scene_picture.h"
 #include "support/ui_probe.h"
+#include "support/waiting_town.h"
 
 namespace {
 
@@ -70,16 +75,6 @@ protected:
         testsupport::loadPortalViewGpu(*game);
     }
 
-    // Puts hero 0 at `from`, the camera behind him looking toward `to`.
-    void stand(glm::vec2 from, glm::vec2 to) {
-        game::Game& g = *game;
-        const float ground = g.groundHeight(from);
-        testsupport::placeHero(g, from, ground);
-        g.frameState.heroCameras[0].yaw = std::atan2(to.x - from.x, from.y - to.y);
-        g.frameState.heroCameras[0].focus = {from.x, ground + 1.4f, from.y};
-        g.frameState.noticeTimer = 0.0f;
-    }
-
     // Frames of the world with the HUD, the last written under the name; then what it drew is
     // read. The labels keep clear of the HUD of the frame before, which stays where it is from one
     // place to the next once its windows have sized themselves in the first picture.
@@ -92,7 +87,7 @@ protected:
 
     // Hero 0 at `from` looking toward `to`: the picture, and what it shows checked.
     void check(glm::vec2 from, glm::vec2 to, const std::string& picture, const std::string& scene) {
-        stand(from, to);
+        testsupport::standLooking(*game, from, to);
         show(picture);
         expectClear(scene + " (" + picture + ")");
     }
@@ -161,16 +156,38 @@ protected:
         return out;
     }
 
-    // The HUD of the frame: its windows and the panels it draws outside windows.
+    // The HUD of the frame: its windows and the panels it draws outside windows. The level-up cards'
+    // window covers the display without a background: its panel is the block of the cards it draws.
     std::vector<Named> hudPanels() const {
         std::vector<Named> panels;
         for (const testsupport::ProbeWindow& w : hud.windows)
-            if (!w.child && !w.floating) panels.push_back({w.name, w.rect});
+            if (!w.child && !w.floating && w.name.rfind("##levelup", 0) != 0) panels.push_back({w.name, w.rect});
         const game::HudRects& r = game->frameState.hudRects;
-        for (const Named& p :
-             {Named{"the minimap", r.minimap}, Named{"the weapon strip", r.weaponStrip}, Named{"the boss bar", r.fury}})
+        for (const Named& p : {Named{"the minimap", r.minimap}, Named{"the weapon strip", r.weaponStrip},
+                               Named{"the boss bar", r.fury}, Named{"the level-up cards", r.levelUp}})
             if (!p.rect.empty()) panels.push_back(p);
         return panels;
+    }
+
+    // The pictures in the openings of the gates standing in the live world, as the first view sees
+    // them, each at the depth of its middle (a label at the gate names the gate; an opening
+    // reaching behind the camera is left out).
+    std::vector<DepthBox> pictures() const {
+        std::vector<DepthBox> out;
+        const glm::mat4& viewProj = game->frameState.heroViewProj[0];
+        for (const game::GateFrame& gate : game::standingGateFrames(*game)) {
+            if (!gate.picture || game::gateLeftOutOfView(*game, gate)) continue;
+            const glm::mat4& place = gate.opening.transform;
+            const glm::vec2 half = gate.opening.halfSize;
+            std::vector<glm::vec3> corners;
+            for (const float x : {-half.x, half.x})
+                for (const float y : {-half.y, half.y}) corners.push_back(glm::vec3(place * glm::vec4(x, y, 0.0f, 1.0f)));
+            DepthBox box = screenBox(viewProj, corners);
+            if (box.depth <= 0.0f) continue;
+            box.depth = (viewProj * place[3]).w;
+            out.push_back(box);
+        }
+        return out;
     }
 
     // The pillars of the gates standing in the live world, as the first view sees them.
@@ -187,13 +204,15 @@ protected:
     void expectClear(const std::string& scene) {
         const std::vector<Named> panels = hudPanels();
         const std::vector<DepthBox> posts = pillars();
+        const std::vector<DepthBox> openings = pictures();
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const UiRect& label = labels[i].rect;
             // (The lines of one panel drawn with the labels are that panel's own layout.)
             for (std::size_t j = i + 1; j < labels.size(); ++j)
                 if ((labels[i].depth != 0.0f || labels[j].depth != 0.0f) && meets(label, labels[j].rect, 0.5f))
                     ADD_FAILURE() << scene << ": the labels " << rectText(label) << " and " << rectText(labels[j].rect)
-                                  << " overlap";
+                                  << " (naming points at " << labels[i].depth << " and " << labels[j].depth
+                                  << " m) overlap";
             for (const Named& p : panels)
                 if (labels[i].depth != 0.0f && meets(label, p.rect, 0.5f))
                     ADD_FAILURE() << scene << ": the label " << rectText(label) << " lies on " << p.name << " "
@@ -203,6 +222,14 @@ protected:
                     ADD_FAILURE() << scene << ": the label " << rectText(label) << " naming a point at "
                                   << labels[i].depth << " m lies on a gate's pillar " << rectText(post.rect) << " at "
                                   << post.depth << " m";
+            // A picture shows another place: what a label over it names would stand among that
+            // place's things, or is hidden behind the picture.
+            for (const DepthBox& opening : openings)
+                if (labels[i].depth > 0.0f && opening.depth < labels[i].depth - kBefore &&
+                    meets(label, opening.rect, 0.5f))
+                    ADD_FAILURE() << scene << ": the label " << rectText(label) << " naming a point at "
+                                  << labels[i].depth << " m lies on a gate's picture " << rectText(opening.rect)
+                                  << " at " << opening.depth << " m";
         }
         for (const DepthBox& icon : icons) {
             for (const Named& p : panels)
@@ -283,6 +310,47 @@ TEST_F(WorldLabelsLayout, OnAStageAtItsGates) {
                   "a stage, at a gate");
         }
     }
+}
+
+// The town while the run waits, about the portal back to the run, whose picture shows the stage:
+// from behind it across it at the square (the hero spring, the islets' gates beyond), from beside
+// it, and from the square before it. A label names nothing hidden behind the picture and keeps off
+// it: neither the spring's name, an islet's name nor a tag seen through an islet's gate stands in
+// the stage's picture.
+TEST_F(WorldLabelsLayout, InTheTownByThePortalBackToTheRun) {
+    game::Game& g = *game;
+    ASSERT_TRUE(testsupport::openStageGatePortal(g, 626262));
+    ASSERT_TRUE(testsupport::enterTownWhileTheRunWaits(g));
+    testsupport::equipHero(g.sim.heroes[0], 2, 12);
+    const glm::vec2 portal = g.sim.travel.portalTransition.position;
+    const glm::vec2 spring(-8.5f, 2.5f);
+    const glm::vec2 alchemist = game::isletGatePosition(1);
+    int n = 0;
+    for (const glm::vec2 to : {spring, alchemist, glm::vec2(0.0f, 8.0f)})
+        for (const float side : {-6.0f, -2.0f, 2.0f, 6.0f})
+            check(portal + glm::vec2(side, -4.0f), to, "etykiety_portal_" + std::to_string(n++) + ".png",
+                  "the town, behind the portal back to the run");
+    for (const glm::vec2 from : {glm::vec2(-9.0f, -12.0f), glm::vec2(9.0f, -10.0f), glm::vec2(0.0f, 8.0f)})
+        check(from, portal, "etykiety_portal_" + std::to_string(n++) + ".png", "the town, by the portal back to the run");
+}
+
+// The level-up cards on a stage before each gate: the gates' labels keep clear of the cards as of
+// the HUD's panels.
+TEST_F(WorldLabelsLayout, OnAStageUnderTheLevelUpCards) {
+    game::Game& g = *game;
+    ASSERT_TRUE(testsupport::openStageGatePortal(g, 626262));
+    testsupport::equipHero(g.sim.heroes[0], 2, 12);
+    g.sim.enemies.clear();
+    g.sim.heroes[0].pendingLevelUps = 1;
+    g.openLevelUpChoice();
+    ASSERT_EQ(g.sim.simMode, game::SimMode::LevelUpChoice);
+    int n = 0;
+    for (const game::StageGate& gate : std::vector<game::StageGate>(g.sim.world.stageGates))
+        for (const float away : {19.0f, 12.0f}) {
+            const glm::vec2 front(std::sin(gate.yaw), std::cos(gate.yaw));
+            check(gate.position + away * front, gate.position, "etykiety_karty_" + std::to_string(n++) + ".png",
+                  "a stage under the level-up cards");
+        }
 }
 
 // On the player's island, before each of the places its labels name (read from its own label

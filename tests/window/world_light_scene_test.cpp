@@ -43,7 +43,8 @@ protected:
     Picture draw(const std::string& world, int preset, int frames = 90) {
         usePreset(preset);
         const std::string name = "swiat_" + world + (preset == kHigh ? "_wysoka.png" : "_niska.png");
-        const Picture picture = drawGameFrames(name, frames);
+        // The wait is for the camera to ease to its place: four 60 Hz steps a frame.
+        const Picture picture = drawGameFrames(name, frames, 4);
         std::printf("%s: mean %.3f, white %.4f\n", name.c_str(), picture.meanLuma, whiteShare(picture));
         return picture;
     }

@@ -2,9 +2,11 @@
 // town's island portal, builds a test house and probes its walls, door, upper floor and stairs,
 // reads it back from the island file and through the stream codec, buys every altar upgrade,
 // trains the dog, flies the ship over the island and to a trader islet, drops the hero off the
-// island's edge and walks him back to the town. It logs what it finds, takes screenshots at the
-// telling moments (unless headless), counts its errors and ends the program. It keeps to the
-// test's island file and never writes the progress file.
+// island's edge and walks him back to the town, then through the gate once more at a steeper
+// angle, turning the camera round him where he stops on the town's side, and so back into the
+// island. It logs what it finds, takes screenshots at the telling moments (unless headless),
+// counts its errors and ends the program. It keeps to the test's island file and never writes
+// the progress file.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "game/town/island/island_place.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/world/props.h"
 #include "tools/autotest/island_test.h"
 
 namespace game {
@@ -36,6 +39,31 @@ constexpr std::int32_t kTestSouls = 1000;
 constexpr std::int32_t kUpgradesPrice = 510;
 constexpr int kTargetIslet = 1;
 constexpr float kCrossingAngle = 0.7853982f;  // the hero crosses the island's gates at 45 degrees
+constexpr float kSteepCrossingAngle = 1.0471976f;  // and once more at 60 degrees, each way
+// The steep crossings start this far before the gate's plane with this push, and the hero slides
+// to a stop about 0.06 m past it.
+constexpr float kSteepStart = 0.1f;
+constexpr float kSteepPush = 4.0f;
+constexpr float kCameraTurnStep = 0.5235988f;  // a turn of the camera by hand: 30 degrees
+constexpr std::size_t kTownIslandGate = 8;     // the island's gates among the islet portals
+constexpr std::size_t kIslandLandingGate = 9;
+
+// The pictures of a steep crossing, seconds after the hero came through: into the town, into the
+// island.
+struct SteepShot {
+    float at;
+    const char* name;
+};
+const SteepShot kSteepShots[2][3] = {
+    {{0.1f, "test_wyspy_miasto_skos_0_1s.png"}, {0.5f, "test_wyspy_miasto_skos_0_5s.png"},
+     {1.5f, "test_wyspy_miasto_skos_stoi.png"}},
+    {{0.1f, "test_wyspy_wyspa_skos_0_1s.png"}, {0.8f, "test_wyspy_wyspa_skos_0_8s.png"},
+     {1.5f, "test_wyspy_wyspa_skos_stoi.png"}},
+};
+// The camera turned round the hero standing past the town's gate: 0 to 120 degrees.
+const char* const kTurnShots[5] = {"test_wyspy_miasto_000.png", "test_wyspy_miasto_030.png",
+                                   "test_wyspy_miasto_060.png", "test_wyspy_miasto_090.png",
+                                   "test_wyspy_miasto_120.png"};
 
 // A ground direction turned by an angle (radians).
 glm::vec2 turned(glm::vec2 v, float angle) {
@@ -84,6 +112,14 @@ void shipError(Game& game, IslandTestState& t, const char* text) {
             static_cast<double>(s.position.x), static_cast<double>(s.position.y), static_cast<double>(s.height),
             static_cast<double>(h.position.x), static_cast<double>(h.position.y));
     t.errors += 1;
+}
+
+// How far the hero stands past an islet gate's plane on the side the gate faces.
+void logPastGate(Game& game, std::size_t gate) {
+    const IsletPortal p = game.buildIsletPortals()[gate];
+    const glm::vec2 n = propForward(p.yaw);
+    const glm::vec2 off = game.sim.heroes[0].position - p.position;
+    SDL_Log("Test wyspy: stoi %.2f m za brama %zu", static_cast<double>(off.x * n.x + off.y * n.y), gate);
 }
 
 float distance(glm::vec2 a, glm::vec2 b) {
@@ -481,6 +517,47 @@ void runIslandTest(Game& game, IslandTestState& t, float dt) {
             break;
         case 13:
             if (t.timer < 0.5f) break;
+            // Back to the town once more, steeper: a push that crosses the gate at 60 degrees and
+            // stops the hero just past it on the town's side.
+            placeHero(game, islandLandingPoint() + kSteepStart * d, -d, -kSteepPush * turned(d, kSteepCrossingAngle),
+                      true);
+            next();
+            break;
+        case 14:
+        case 21:
+            // Until the hero is through (a push that fails to carry him is a fault, not a wait).
+            if (standsOn(game, kPlayerIslandIsle) == (t.step == 21) || t.timer >= 2.0f) {
+                if (standsOn(game, kPlayerIslandIsle) != (t.step == 21))
+                    mainError(game, t, "stromy skos nie przeszedl przez brame");
+                next();
+            }
+            break;
+        case 15:
+        case 22:
+            // The frames just after the crossing, then the hero standing where he stopped.
+            for (const SteepShot& s : kSteepShots[t.step == 22 ? 1 : 0])
+                if (t.timer >= s.at && t.timer < s.at + 0.2f && game.screenshotRequest.empty()) shot(game, t, s.name);
+            if (t.timer < 2.0f) break;
+            logPastGate(game, t.step == 22 ? kIslandLandingGate : kTownIslandGate);
+            next();
+            break;
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+            // The camera turned round him by hand in 30 degree steps, each seen once it settled.
+            if (t.timer >= 0.6f && t.timer < 0.8f && game.screenshotRequest.empty())
+                shot(game, t, kTurnShots[t.step - 16]);
+            if (t.timer < 1.0f) break;
+            if (t.step < 20) game.frameState.heroCameras[0].yaw += kCameraTurnStep;
+            if (t.step == 20) {
+                // Into the island again at 60 degrees from the town's side.
+                const IsletPortal gate = game.buildIsletPortals()[kTownIslandGate];
+                const glm::vec2 n = propForward(gate.yaw);
+                placeHero(game, gate.position + kSteepStart * n, -n, -kSteepPush * turned(n, kSteepCrossingAngle),
+                          true);
+            }
             next();
             break;
         default:

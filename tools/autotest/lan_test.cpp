@@ -1,15 +1,19 @@
 // The LAN test's frame driver: hosting or joining through the LAN screen's own actions, the host's
 // start once everyone is in, the bot's card picks that a headless run has no screen for, two chat
-// lines, and the state hash at the target step.
+// lines, and the state hash at the target step; and its step watch: the level-up windows and the
+// departures step by step, and the scene of the departure case.
 #include "tools/autotest/lan_test.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_timer.h>
 
+#include "game/core/core_helpers.h"
+#include "game/core/experience.h"
 #include "game/core/game.h"
 #include "game/core/step_commands.h"
 #include "game/online/lockstep/lan_rooms.h"
@@ -53,6 +57,21 @@ constexpr std::uint32_t kChatOpenStep = 720;
 constexpr std::uint32_t kChatPictureStep = 780;
 constexpr std::uint32_t kChatCloseStep = 840;
 constexpr std::uint32_t kProgressSteps = 600;  // a progress line every ten seconds of steps
+// The departure case sets its scene from step 3000 on (about half a minute into the first stage);
+// its last player goes silent no later than the step from which those who stay could still play on to
+// kStepsAfterDeparture past the departure before the hash...
+constexpr std::uint32_t kDepartureSceneStep = 3000;
+constexpr std::uint32_t kLastSilentStep = 6600;
+// ...and only while the others' levels would wait this long still: they play a few steps on the
+// commands it already sent, and their levels must still wait for it when its departure comes.
+constexpr float kSilentWaitLeft = 5.0f;
+// Nor may its hero's own level or fall come in those steps: no crystal flies to it or lies this
+// near it (the widest pull is 6.25 m), and it keeps at least this share of its health.
+constexpr float kSilentCrystalDistance = 10.0f;
+constexpr float kSilentHealthShare = 0.5f;
+constexpr std::uint64_t kSilentPollNs = 50'000'000;
+// Each game's bot generator: this seed plus the game's slot.
+constexpr std::uint32_t kLanBotSeed = 12345u;
 
 double secondsSince(std::uint64_t ns) { return static_cast<double>(SDL_GetTicksNS() - ns) / 1e9; }
 
@@ -168,10 +187,11 @@ void logProgress(Game& game, LanTestState& t) {
     t.choosing = choosing ? 1 : 0;
     if (session.lockstepStep >= t.nextProgressStep) {
         t.nextProgressStep = (session.lockstepStep / kProgressSteps + 1) * kProgressSteps;
-        SDL_Log("Test LAN: krok %u, czas gry %.1f s, etap %d, poziom %d, okna awansu %d, wrogow %d, graczy %d",
+        SDL_Log("Test LAN: krok %u, czas gry %.1f s, etap %d, poziom %d, okna awansu %d, wrogow %d, graczy %d, "
+                "na etapie %.1f s",
                 session.lockstepStep, static_cast<double>(game.sim.runTime), game.sim.world.stage,
                 game.sim.heroes[own].level, t.levelUpWindows, static_cast<int>(game.sim.enemies.size()),
-                game.netPlayerCount());
+                game.netPlayerCount(), static_cast<double>(t.stageSteps) / 60.0);
     }
     for (int p = 0; p < kHeroSlots; ++p) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << p);
@@ -180,6 +200,82 @@ void logProgress(Game& game, LanTestState& t) {
         SDL_Log("Test LAN: gracz %d odszedl w kroku %u (krok %u, czas gry %.1f s, okna awansu %d)", p + 1,
                 session.leftAtStep[p], session.lockstepStep, static_cast<double>(game.sim.runTime), t.levelUpWindows);
     }
+}
+
+// The hero of slot is the one living hero of the party without a pending level, and the others'
+// levels wait for it more than spare seconds still.
+bool levelsWaitForItAlone(const Game& game, int slot, float spare) {
+    if (game.sim.simMode != SimMode::Running || game.isLevelUpDeferred()) return false;
+    const LevelUpWait wait = levelUpWait(game);
+    return wait.pending && !wait.urgent && wait.holders == (1u << slot) && wait.secondsLeft > spare;
+}
+
+// The highest slot whose hero joined the run; -1 none.
+int lastJoinedSlot(const Game& game) {
+    for (int p = kHeroSlots - 1; p >= 0; --p)
+        if (game.sim.heroes[p].joined) return p;
+    return -1;
+}
+
+// An experience crystal that flies to the hero of slot or lies near enough to be pulled to it.
+bool crystalReaches(const XpGem& gem, const HeroState& hero, int slot) {
+    const glm::vec2 d = gem.position - hero.position;
+    const bool near = d.x * d.x + d.y * d.y < kSilentCrystalDistance * kSilentCrystalDistance;
+    return gem.kind != 1 && (gem.owner == slot || near);
+}
+
+// Its hero can neither gain a level nor fall in the next few steps (see kSilentCrystalDistance).
+bool holdsStill(const Game& game, int slot) {
+    const HeroState& hero = game.sim.heroes[slot];
+    if (hero.hp < kSilentHealthShare * hero.maxHp) return false;
+    return std::none_of(game.sim.xpGems.begin(), game.sim.xpGems.end(),
+                        [&](const XpGem& gem) { return crystalReaches(gem, hero, slot); });
+}
+
+// From kDepartureSceneStep on, at each step at which the last slot's hero stands in the party and
+// no choice is open or held back, every other hero of the party without a pending level gains the
+// experience it lacks for its next level (every peer at the same step): their levels then wait for
+// the last slot's hero, unless it has a level of its own, when the window opens and a later step
+// tries again. While they wait for it alone, its hero is kept from a level and a fall of its own
+// (every peer at the same step): it is healed, and the crystals flying to it or lying near it are
+// taken away, so that its game goes silent at once and the wait still holds when its departure is
+// taken; a bot in a horde seldom stands clear of every crystal by itself.
+void setDepartureScene(Game& game, std::uint32_t step, int last) {
+    HeroState& leaver = game.sim.heroes[last];
+    if (step < kDepartureSceneStep || game.sim.simMode != SimMode::Running || game.isLevelUpDeferred() ||
+        !inParty(leaver) || leaver.down)
+        return;
+    if (levelsWaitForItAlone(game, last, kSilentWaitLeft)) {
+        if (holdsStill(game, last)) return;
+        leaver.hp = leaver.maxHp;
+        std::erase_if(game.sim.xpGems, [&](const XpGem& gem) { return crystalReaches(gem, leaver, last); });
+        SDL_Log("Test LAN: krok %u: bohater gracza %d uleczony, krysztaly przy nim zabrane", step, last + 1);
+        return;
+    }
+    bool given = false;
+    for (int p = 0; p < last; ++p) {
+        HeroState& hero = game.sim.heroes[p];
+        if (!inParty(hero) || hero.pendingLevelUps > 0) continue;
+        addHeroXp(game, p, xpNeededForLevel(hero.level) - hero.xp);
+        given = true;
+    }
+    if (given) SDL_Log("Test LAN: krok %u: poziom dla wszystkich procz gracza %d", step, last + 1);
+}
+
+// The game of the last slot goes silent at the first step from kDepartureSceneStep on at which the
+// others' levels wait for its hero alone: it stops here, as a killed game would, before anything of
+// this step leaves, and waits for the test to end it.
+void goSilentWhenAwaited(TestTools& tools, std::uint32_t step, int last) {
+    Game& game = tools.game;
+    if (game.netSession.localSlot != last || step < kDepartureSceneStep) return;
+    if (step == kLastSilentStep + 1)
+        SDL_Log("BLAD: Test LAN: do kroku %u awans innych nie czekal tylko na mnie", kLastSilentStep);
+    if (step > kLastSilentStep || !levelsWaitForItAlone(game, last, kSilentWaitLeft) || !holdsStill(game, last))
+        return;
+    SDL_Log("Test LAN: awans czeka tylko na mnie (gracz %d, krok %u), milkne", last + 1, step);
+    while (secondsSince(tools.lanTest.startNs) < kGiveUpSeconds) SDL_DelayNS(kSilentPollNs);
+    SDL_Log("BLAD: Test LAN: nikt nie zakonczyl milczacej gry");
+    finish(tools);
 }
 
 // The step at which this peer ends: the same on every peer, since each takes a departure at the
@@ -227,8 +323,14 @@ void followRun(TestTools& tools, std::uint32_t stepBefore) {
 
 }  // namespace
 
-bool parseLanTestArg(const std::string& arg, LanTestState& out) {
+bool parseLanTestArg(const std::string& value, LanTestState& out) {
     LanTestState t;
+    constexpr std::string_view kDepartureCase = ",odejscie";
+    std::string arg = value;
+    if (arg.size() > kDepartureCase.size() && arg.ends_with(kDepartureCase)) {
+        arg.resize(arg.size() - kDepartureCase.size());
+        t.departureCase = 1;
+    }
     if (arg.rfind("zaloz:", 0) == 0) {
         t.hosting = 1;
         t.players = std::atoi(arg.c_str() + 6);
@@ -257,6 +359,38 @@ void TestTools::startLanTest(const std::string& arg, bool headless) {
     // The invitation test gathers the room and starts the run; this test plays it to its end.
     if (lanTest.relay) inviteTest.runPlayedByLanTest = true;
     setProgressSaveEnabled(false);
+}
+
+void TestTools::lanTestStep() {
+    LanTestState& t = lanTest;
+    if (!t.active || !game.netSession.netRunActive) return;
+    // The step just decided runs next, on the state the steps before it left.
+    const std::uint32_t step = game.netSession.lockstepStep - 1;
+    const bool open = game.sim.simMode == SimMode::LevelUpChoice;
+    if (open && t.windowAtStep == 0) SDL_Log("Test LAN: okno awansu w kroku %u", step - 1);
+    t.windowAtStep = open ? 1 : 0;
+    for (int p = 0; p < kHeroSlots; ++p) {
+        const HeroState& hero = game.sim.heroes[p];
+        if (!hero.joined || hero.departed || game.sim.stepInputs[p].extra != InputCommand::kPlayerLeft) continue;
+        SDL_Log("Test LAN: krok %u bierze odejscie gracza %d (czas gry %.1f s, na etapie %.1f s), awans czeka "
+                "tylko na niego: %s",
+                step, p + 1, static_cast<double>(game.sim.runTime), static_cast<double>(t.stageSteps) / 60.0,
+                levelsWaitForItAlone(game, p, 0.0f) ? "tak" : "nie");
+    }
+    if (!game.sim.world.inTown) t.stageSteps += 1;
+    const int last = lastJoinedSlot(game);
+    if (t.departureCase == 0 || last < 1) return;
+    setDepartureScene(game, step, last);
+    goSilentWhenAwaited(*this, step, last);
+}
+
+void TestTools::seedLanBot() {
+    LanTestState& t = lanTest;
+    const NetSession& session = game.netSession;
+    if (t.botSeeded != 0 && t.botRunId == session.netRunId) return;
+    t.botSeeded = 1;
+    t.botRunId = session.netRunId;
+    autotest.testRng.seed(kLanBotSeed + static_cast<std::uint32_t>(session.localSlot));
 }
 
 void TestTools::lanTestFrame(float) {

@@ -6,9 +6,15 @@
 // minutes of game time each logs the state hash of that step and its chat lines, so that the
 // processes can be compared; a join that fails logs why. With a window, the room list, the full
 // lobby and the open chat are photographed on the way, and the host ends the test after the chat.
-// Every ten seconds of steps a line tells the game time, the stage, the own hero's level and the
-// level-up windows so far, and a player who left the run is logged with the step and the game time
-// at which the others learnt it.
+// Every ten seconds of steps a line tells the game time, the stage, the own hero's level, the
+// level-up windows so far and the time played on a stage, and a player who left the run is logged
+// with the step and the game time at which the others learnt it. Each step that opens a level-up
+// window is logged, and so is each departure the step takes, with whether the party's pending
+// levels waited for that player alone. Each game's bot draws from a generator seeded by its slot.
+// The departure case (",odejscie" after the switch, in every game of the room): from step 3000 on,
+// every hero but the last slot's gains a level whenever it has none, so that those
+// levels wait for the last slot's hero alone, and that hero's game goes silent there as a killed
+// game does, and says so in its log.
 // In its relay form the room is one of the game server's, gathered by the invitation test, and
 // the run is played through the server's relay the same way.
 #include <cstdint>
@@ -26,6 +32,7 @@ struct LanTestState {
     std::uint8_t typedAddressGiven = 0;  // "dolacz:a.b.c.d[:port]": join the typed address
     engine::net::Address typedAddress;
     std::uint8_t relay = 0;  // "przekaznik": the room comes through the game server, not the LAN
+    std::uint8_t departureCase = 0;  // ",odejscie": the departure case above
     std::uint32_t targetStep = 7200;  // two minutes of game time
     std::uint64_t startNs = 0;
     std::uint64_t joinNs = 0;       // when the room was entered
@@ -42,10 +49,14 @@ struct LanTestState {
     std::uint8_t choosing = 0;           // a level-up window was open when the last frame ended
     std::int32_t levelUpWindows = 0;     // level-up windows seen open in this run
     std::uint64_t frameNs = 0;           // when the last paced headless frame of the run ended
+    std::uint8_t botSeeded = 0;          // the bot's generator was seeded for the run botRunId
+    std::uint32_t botRunId = 0;
+    std::uint8_t windowAtStep = 0;       // a level-up window was open before the last decided step
+    std::uint32_t stageSteps = 0;        // steps of the run played on a stage, not in the town
 };
 
-// "zaloz:N" (N from 2 to 4), "dolacz", "dolacz:" and a host address, or "przekaznik"; false for
-// anything else.
+// "zaloz:N" (N from 2 to 4), "dolacz", "dolacz:" and a host address, or "przekaznik", each with
+// ",odejscie" after it or not; false for anything else.
 bool parseLanTestArg(const std::string& arg, LanTestState& out);
 
 }  // namespace game

@@ -26,7 +26,10 @@ TestTools::TestTools(Game& drivenGame) : game(drivenGame) {
     hooks.levelUpPick = [this](int slot, int count) { return levelUpPick(slot, count); };
     hooks.levelUpClosed = [this]() { levelUpClosed(); };
     hooks.onlineFrame = [this](float dt) { onlineFrame(dt); };
-    hooks.lockstepStep = [this]() { returnTestStep(game, inviteTest); };
+    hooks.lockstepStep = [this]() {
+        returnTestStep(game, inviteTest);
+        lanTestStep();
+    };
     hooks.shipStep = [this](float dt) {
         if (game.testSwitches.islandTest) islandTestStep(islandTest, dt);
     };
@@ -57,6 +60,7 @@ bool TestTools::botCommand(int slot, InputCommand& command) {
     if (lanTest.active) {
         const bool ownHero = game.netSession.netRunActive && slot == game.netSession.localSlot;
         if (!ownHero || game.screen != Screen::InRun) return false;
+        seedLanBot();
         botInput(slot, command);
         return true;
     }

@@ -93,6 +93,10 @@ public:
     // Starts it from the "--test-lan" value; an unknown value logs an error and ends the program.
     void startLanTest(const std::string& arg, bool headless);
     void lanTestFrame(float dt);
+    // Once per decided lockstep step: the windows and departures it logs, a silent game's moment.
+    void lanTestStep();
+    // Seeds the bot's generator by the own slot, once a run, before the bot's first command.
+    void seedLanBot();
 
     // ---- What the game asks through its hooks (test_tools.cpp) ----
     // Once per frame: the training-dummy and island scripts, and the autotest's frame driver, the

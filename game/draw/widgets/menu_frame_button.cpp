@@ -63,6 +63,9 @@ bool Game::menuButton(const char* label, int index, const MenuNav& nav, float wi
 
     const bool activated = clicked || (nav.confirm && selected);
     if (!activated) return false;
+    // The press is the button's: what the frame draws after it (the chat, the run behind a
+    // screen that closes) does not act on it as well.
+    commandLatch.takePresses();
     if (enabled) {
         playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
         return true;

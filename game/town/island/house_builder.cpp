@@ -131,7 +131,7 @@ void applyHouseBuildInput(Game& game, const HouseBuildKeys& keys, float dt) {
     }
     if (game.commandLatch.input.pause || (keys.toggle && !keys.textFocus)) {
         // Esc leaves build mode and does not also open the pause screen.
-        game.commandLatch.input.pause = false;
+        game.commandLatch.takePresses();
         leaveBuildMode(game);
         return;
     }

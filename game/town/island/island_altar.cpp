@@ -142,8 +142,7 @@ void Game::toggleAltarPanel() {
             return;
         }
         // Esc closes the panel instead of pausing, and E closes it without acting in the world.
-        commandLatch.input.pause = false;
-        commandLatch.input.use = false;
+        commandLatch.takePresses();
         menus.altarPanelOpen = false;
         playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         return;
@@ -152,7 +151,7 @@ void Game::toggleAltarPanel() {
     if (!near || houseBuild.on != 0 || menus.chatOpen || textFocus || !commandLatch.input.use) return;
     if (!island.loaded) loadIsland(*this);
     menus.altarPanelOpen = true;
-    commandLatch.input.use = false;
+    commandLatch.takePresses();
     playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/draw/world_draw.h"
 #include "game/town/island/islet_drawing.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
@@ -30,15 +31,11 @@ constexpr float kWobbleLimit = 0.35f;
 constexpr float kWobbleKick = 2.2f;
 constexpr float kWobbleMaxSpeed = 4.0f;
 
-const std::vector<glm::mat4>& identityBones() {
-    static const std::vector<glm::mat4> bones(engine::kMaxModelBones, glm::mat4(1.0f));
-    return bones;
-}
-
-const engine::Model* frameModel(const Game& game) {
-    for (const engine::Model& model : game.gpu.portalFrameModels)
-        if (model.indexCount > 0) return &model;
-    return nullptr;
+// The first frame model loaded (-1: none).
+int frameModel(const Game& game) {
+    for (int i = 0; i < 2; ++i)
+        if (game.gpu.portalFrameModels[i].indexCount > 0) return i;
+    return -1;
 }
 
 // One primitive placed in a frame: translated by offset, then scaled.
@@ -49,7 +46,7 @@ void drawPiece(Game& game, const engine::Mesh& mesh, const glm::mat4& frame, con
 
 void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
     const float t = game.frameState.renderTime;
-    const engine::Model* model = frameModel(game);
+    const int model = frameModel(game);
     const auto visible = [&](const IsletPortal& p) {
         return game.sphereVisible({p.position.x, game.groundHeight(p.position) + kGateCentreHeight, p.position.y},
                                   kGateCullRadius);
@@ -57,7 +54,7 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
     const auto leftOut = [&](std::size_t i) {
         return gateLeftOutOfView(game, isletGateFrame(game, portals, static_cast<std::int32_t>(i)));
     };
-    if (model != nullptr) {
+    if (model >= 0) {
         const engine::Shader& skinned =
             game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
         skinned.use();
@@ -66,11 +63,11 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
         skinned.setFloat("uGlowTexture", 1.0f);
         for (std::size_t i = 0; i < portals.size(); ++i) {
             const IsletPortal& p = portals[i];
-            if (!visible(p) || leftOut(i)) continue;
-            game.drawSkinned(*model,
-                             engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw,
-                                                 glm::vec3(1.0f)),
-                             identityBones(), glm::vec3(1.0f), 0.0f);
+            if (!visible(p)) continue;
+            drawGateFrameModel(game, model,
+                               engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw,
+                                                   glm::vec3(1.0f)),
+                               gateStoneLeftOut(game, isletGateFrame(game, portals, static_cast<std::int32_t>(i))));
         }
         skinned.setFloat("uGlowTexture", 0.0f);
         game.gpu.shaders.basic.use();
@@ -85,7 +82,8 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
         if (static_cast<std::int32_t>(i) == game.portalViews.activePortalTag || !visible(p) || leftOut(i)) continue;
         const glm::mat4 frame =
             engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw, glm::vec3(1.0f));
-        if (model == nullptr)
+        // The plain posts stand whole or not at all.
+        if (model < 0 && gateStoneLeftOut(game, isletGateFrame(game, portals, static_cast<std::int32_t>(i))) == 0)
             for (const float side : {-kPostSide, kPostSide})
                 drawPiece(game, cube, frame, {side, kGateCentreHeight, 0.0f}, {0.7f, 6.7f, 0.8f}, {0.92f, 0.88f, 0.8f},
                           0.0f);

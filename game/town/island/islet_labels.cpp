@@ -26,9 +26,6 @@ constexpr float kLandingLabelReach = 30.0f;
 constexpr float kIsletLabelReach = 40.0f;
 constexpr glm::vec3 kLandingColour{1.0f, 0.86f, 0.55f};
 constexpr glm::vec3 kIsletLabelColour{0.98f, 0.84f, 0.5f};
-constexpr glm::vec3 kPlateColour{0.055f, 0.04f, 0.08f};
-constexpr float kPlateAlpha = 0.62f;
-constexpr glm::vec2 kPlatePadding{6.0f, 3.0f};
 // The subtitle's least size: at 0.62 of a far title's it could not be read.
 constexpr float kLeastSubtitle = 12.5f;
 
@@ -40,22 +37,6 @@ ImU32 packColour(const glm::vec3& c, float alpha) {
 void outlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, const glm::vec3& colour, float alpha,
                   const char* text) {
     drawOutlinedText(list, font, size, at, packColour(colour, alpha), text);
-}
-
-// Places a label's block with the plate round it; false when it finds no room.
-bool placeWithPlate(const LabelRoom& room, glm::vec2& at, glm::vec2 block, float depth) {
-    glm::vec2 plate = at - kPlatePadding;
-    if (!room.place(plate, block + 2.0f * kPlatePadding, depth)) return false;
-    at = plate + kPlatePadding;
-    return true;
-}
-
-// A dark plate under a label: the gates glow and the sky is bright, and a light text with only a
-// shadow is lost against them.
-void backingPlate(ImDrawList* list, glm::vec2 at, glm::vec2 extent, float alpha) {
-    list->AddRectFilled(ImVec2(at.x - kPlatePadding.x, at.y - kPlatePadding.y),
-                        ImVec2(at.x + extent.x + kPlatePadding.x, at.y + extent.y + kPlatePadding.y),
-                        packColour(kPlateColour, kPlateAlpha * alpha), 5.0f);
 }
 
 }  // namespace
@@ -85,7 +66,7 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
     const auto label = [&](const glm::vec3& position, const char* title, const char* subtitle, const glm::vec3& colour,
                            float reach, float opacity) {
         const IsletLabelPlace place = isletLabelPlace(viewProj * glm::vec4(position, 1.0f), reach);
-        if (!place.shown) return;
+        if (!place.shown || !room.sees(position)) return;
         const float alpha = place.alpha * opacity;
         const char* shownTitle = tr(title);
         const ImVec2 extent = titleFont->CalcTextSizeA(place.size, 1e9f, 0.0f, shownTitle);
@@ -95,9 +76,9 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
             shownSubtitle != nullptr ? bodyFont->CalcTextSizeA(small, 1e9f, 0.0f, shownSubtitle) : ImVec2(0.0f, -1.0f);
         const glm::vec2 block(std::max(extent.x, under.x), extent.y + 1.0f + under.y);
         glm::vec2 at = screenOf(place.ndc) - glm::vec2(0.5f * block.x, 0.0f);
-        if (!placeWithPlate(room, at, block, place.depth)) return;
+        if (!room.placePlated(at, block, place.depth)) return;
         const float middle = at.x + 0.5f * block.x;
-        backingPlate(list, at, block, alpha);
+        drawLabelPlate(list, at, block, alpha);
         outlinedText(list, titleFont, place.size, {middle - 0.5f * extent.x, at.y}, colour, alpha, shownTitle);
         if (shownSubtitle == nullptr) return;
         outlinedText(list, bodyFont, small, {middle - 0.5f * under.x, at.y + extent.y + 1.0f}, {0.94f, 0.92f, 0.88f},
@@ -121,15 +102,14 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
               kGateLabelReach, 1.0f);
 
         const glm::vec2 landing = isletLandingPosition(i);
-        const IsletLabelPlace back =
-            isletLabelPlace(viewProj * glm::vec4(landing.x, game.groundHeight(landing) + kLabelLift, landing.y, 1.0f),
-                            kLandingLabelReach);
-        if (back.shown) {
+        const glm::vec3 backPoint(landing.x, game.groundHeight(landing) + kLabelLift, landing.y);
+        const IsletLabelPlace back = isletLabelPlace(viewProj * glm::vec4(backPoint, 1.0f), kLandingLabelReach);
+        if (back.shown && room.sees(backPoint)) {
             const char* text = tr("Powrót do miasta");
             const ImVec2 extent = titleFont->CalcTextSizeA(back.size, 1e9f, 0.0f, text);
             glm::vec2 at = screenOf(back.ndc) - glm::vec2(0.5f * extent.x, 0.0f);
-            if (placeWithPlate(room, at, {extent.x, extent.y}, back.depth)) {
-                backingPlate(list, at, {extent.x, extent.y}, back.alpha);
+            if (room.placePlated(at, {extent.x, extent.y}, back.depth)) {
+                drawLabelPlate(list, at, {extent.x, extent.y}, back.alpha);
                 outlinedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
             }
         }

@@ -169,9 +169,13 @@ void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
     list->AddText(font, 15.0f * s, ImVec2(b0.x + 10.0f * s, b0.y + 5.0f * s), IM_COL32(245, 225, 180, 255), label);
     const bool network = game.netSession.netMode == NetMode::Host || game.netSession.netMode == NetMode::Client;
     const bool local = !network || h == game.netSession.localSlot;
+    // Only while the run is played: under the pause menu, or in the frame a screen took the press
+    // that closed it, R and the click belong to that screen.
+    const bool played = game.sim.simMode == SimMode::Running && !game.netSession.netMenuOpen &&
+                        !game.commandLatch.pressesTaken;
     const bool pressed = (ImGui::IsKeyPressed(ImGuiKey_R, false) && !ImGui::GetIO().WantTextInput) ||
                          (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left));
-    if (local && pressed) {
+    if (local && played && pressed) {
         meter = TrainingMeter{};
         game.playSfx(engine::SfxId::UiSelect, 0.6f, 1.0f);
     }

@@ -52,7 +52,7 @@ void fountainPanelInput(Game& game) {
         const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(game.menus.fountainClass));
         game.menus.fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
         game.playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
-        game.commandLatch.input.use = false;  // the press opened the panel and buys nothing
+        game.commandLatch.takePresses();  // the press opened the panel and buys nothing
         return;
     }
 
@@ -65,9 +65,10 @@ void fountainPanelInput(Game& game) {
     MenuNav nav;
     game.menuInputBits(nav);
     const bool usePressed = game.commandLatch.input.use;
-    // While the panel is open its keys belong to it; the escape key does not open the pause screen.
+    // While the panel is open the frame's keys belong to it: the escape key does not open the
+    // pause screen, nor Enter the chat, and the hero stands still.
     holdHeroStill(game.commandLatch.input);
-    game.commandLatch.input.pause = false;
+    game.commandLatch.takePresses();
     if (game.menus.lookEditorOpen) {
         game.menus.fountainEditorInput = nav;
         return;

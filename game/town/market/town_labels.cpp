@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
@@ -28,26 +31,37 @@ std::uint32_t packColour(const glm::vec3& colour, int alpha) {
     return IM_COL32(channel(colour.r), channel(colour.g), channel(colour.b), alpha);
 }
 
-// A name label: centred on the point, above it, in the good's colour; no distance fade.
+// A name label: centred on the point, above it, in the good's colour; no distance fade. It stands
+// on a dark plate: the spring's red, small and far, is lost against a bright gate picture with only
+// its outline.
 void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, float w, const char* text,
                    std::uint32_t colour) {
     ImFont* font = ImGui::GetFont();
     const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
     glm::vec2 at(screen.x - 0.5f * extent.x, screen.y - 560.0f / w);
-    if (!room.place(at, {extent.x, extent.y}, w)) return;
+    if (!room.placePlated(at, {extent.x, extent.y}, w)) return;
+    drawLabelPlate(list, at, {extent.x, extent.y}, 1.0f);
     drawOutlinedText(list, font, size, at, colour, text);
 }
 
-// A good behind an opening that shows another place (the transition portal's, or an islet gate's,
-// whose view draws its own tags) is hidden by it from an eye.
-bool behindPortalOpening(const Game& game, const glm::vec3& eye, const glm::vec3& point) {
-    if (game.sim.travel.portalTransition.phase != 0 &&
-        throughPortalOpening(transitionPortalFrame(game, 0, true), eye, point))
-        return true;
-    for (const IsletPortal& portal : game.buildIsletPortals())
-        if (throughPortalOpening(game.isletPortalFrame(portal), eye, point)) return true;
-    return false;
+// Where a portal view shows a point of its world, the view's opening stands in the live world: the
+// tag of a good seen there belongs to that spot of the opening. The share of the way from the eye
+// to the point carried back into the live world at which that line meets the opening; false when
+// the eye does not see that spot (a nearer gate's picture, or another land, stands before it).
+bool openingSpotSeen(const LabelRoom& room, const PortalViewRecord& view, const glm::vec3& point, float& share) {
+    const glm::mat4 toLive = glm::inverse(view.carry);
+    const glm::vec3 seen(toLive * glm::vec4(point, 1.0f));
+    const glm::vec3 centre(toLive * view.opening.transform[3]);
+    const glm::vec3 normal(toLive * glm::vec4(glm::vec3(view.opening.transform[2]), 0.0f));
+    const glm::vec3 eye = room.sight.eye;
+    const float along = glm::dot(seen - eye, normal);
+    if (std::fabs(along) < 1e-6f) return false;
+    share = glm::dot(centre - eye, normal) / along;
+    if (!(share > 0.0f && share <= 1.0f)) return false;
+    // Just before the opening, on the eye's side: the opening's own picture is not in the way.
+    const float before = 0.02f / std::max(glm::length(seen - eye), 0.02f);
+    return room.sees(eye + (share - before) * (seen - eye));
 }
 
 // The goods list and terrain of the world a portal view shows.
@@ -90,7 +104,7 @@ int shopGoodPrice(const Game& game, const ShopItem& good, int hero) {
 }
 
 void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
-                  const LabelRoom& room, bool movable) {
+                  const LabelRoom& room, bool movable, float depth) {
     const float fade = priceTagFade(w);
     if (fade <= 0.0f) return;
     char text[48];
@@ -100,7 +114,7 @@ void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight,
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
     glm::vec2 at(screen.x - 0.5f * extent.x, screen.y + 0.52f * std::clamp(1.05f * viewHeight / w, 18.0f, 120.0f));
     const glm::vec2 box(extent.x, extent.y);
-    if (movable ? !room.place(at, box, w) : !room.claim(at, box, w)) return;
+    if (movable ? !room.place(at, box, depth) : !room.claim(at, box, depth)) return;
     const int alpha = int(255.0f * fade);
     drawOutlinedText(list, font, size, at, affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha),
                      text);
@@ -129,7 +143,9 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
         ShopLabelPoint at;
         if (!projectShopPoint(viewProjection, point, origin, size, 0.1f, 40.0f, at)) continue;
         if (std::fabs(at.ndc.x) > 1.05f || std::fabs(at.ndc.y) > 1.05f) continue;
-        if (behindPortalOpening(*this, frameState.viewEye, point)) continue;
+        // A good beyond a gate's picture (which shows another place, or draws the good's tag through
+        // its own view) is hidden by it.
+        if (!room.sees(point)) continue;
         const int price = shopGoodPrice(*this, good, slot ? hero : -1);
         const bool affordable = !slot || sim.heroes[hero].gold >= price;
         if (isHeroSpring(good)) {
@@ -140,7 +156,7 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
             // A tag goes with its icon: none under an icon that is not drawn.
             if (i != cardGood && shopIconClear(room, viewProjection, frameState.viewEye, shopIconCentre(*this, good),
                                                shopIconSide(*this, good)))
-                drawPriceTag(list, at.screen, at.w, size.y, price, affordable, room, true);
+                drawPriceTag(list, at.screen, at.w, size.y, price, affordable, room, true, at.w);
         } else {
             char text[160];
             const char* name = good.kind == 1 ? engine::tr("Mikstura") : engine::tr(passiveItemInfo(good.item).name);
@@ -164,9 +180,13 @@ void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
                                                       : ShownWorld{game.sim.world.shopItems, game.sim.world.terrain};
         if (world.goods.empty()) continue;
         const glm::vec4& r = view.rect;  // min x, min y, max x, max y in normalised coordinates
-        list->PushClipRect(ImVec2(origin.x + (0.5f * r.x + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.w) * size.y),
-                           ImVec2(origin.x + (0.5f * r.z + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.y) * size.y),
-                           true);
+        const ImVec2 low(origin.x + (0.5f * r.x + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.w) * size.y);
+        const ImVec2 high(origin.x + (0.5f * r.z + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.y) * size.y);
+        list->PushClipRect(low, high, true);
+        // A tag stands whole in the opening it is seen through.
+        LabelRoom opening = room;
+        opening.origin = {low.x, low.y};
+        opening.size = {high.x - low.x, high.y - low.y};
         for (const ShopItem& good : world.goods) {
             if (good.sold || isHeroSpring(good)) continue;
             const glm::vec3 point(
@@ -174,11 +194,13 @@ void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
                 world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, game.frameState.renderTime),
                 good.position.y);
             ShopLabelPoint at;
-            if (!projectThroughPortalView(view, point, origin, size, at)) continue;
+            float share = 1.0f;
+            if (!projectThroughPortalView(view, point, origin, size, at) || !openingSpotSeen(room, view, point, share))
+                continue;
             const int price = shopGoodPrice(game, good, hero);
             // Seen through a portal the tag stays over its good, inside the portal's opening, or is
             // not drawn.
-            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, room, false);
+            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, opening, false, share * at.w);
         }
         list->PopClipRect();
     }

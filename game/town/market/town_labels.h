@@ -46,10 +46,12 @@ float priceTagFade(float w);
 int shopGoodPrice(const Game& game, const ShopItem& good, int hero);
 
 // A price tag centred under a screen point at clip depth w in a view of height viewHeight; gold
-// when affordable, else red. It keeps to the room (see LabelRoom): moved to a clear spot when
-// movable, else drawn only where it stands clear; not drawn when it finds no room.
+// when affordable, else red. It keeps to the room (see LabelRoom) as a label of what stands at
+// depth (its good, or the spot of the opening a good is seen through): moved to a clear spot when
+// movable, else drawn only where it stands clear and whole in the room; not drawn when it finds no
+// room.
 void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
-                  const LabelRoom& room, bool movable);
+                  const LabelRoom& room, bool movable, float depth);
 
 // Price tags over the goods seen through the hero's portal views.
 void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);

@@ -1,7 +1,8 @@
 // The cloud travel inside the fixed step: a hero who falls far enough below the town has jumped;
 // once every hero of the party has jumped and fallen for a moment the party leaves the town (a
-// departed player's hero is not waited for: it comes along to the arrival point), and the
-// jumpers drop out of the sky onto the new ground, where their landing bursts.
+// departed player's hero is not waited for: standing, it comes along to the arrival point; fallen,
+// it stays where it fell), and the jumpers drop out of the sky onto the new ground, where their
+// landing bursts.
 #include "game/town/travel/cloud_travel.h"
 #include "game/core/core_helpers.h"
 
@@ -30,7 +31,7 @@ bool checkCloudJump(Game& game) {
     const std::int32_t joined = game.joinedHeroCount();
     for (int p = 0; p < kHeroSlots; ++p) {
         HeroState& h = game.sim.heroes[p];
-        if (!h.joined || h.cloudRise || !(h.height < kCloudJumpHeight)) continue;
+        if (!mayBeStoodUp(h) || h.cloudRise || !(h.height < kCloudJumpHeight)) continue;
         h.cloudRise = true;
         h.cloudTime = 0.0f;
         game.playSfxAt(engine::SfxId::Teleport, h.position.x, h.position.y, 0.6f, 0.0f);
@@ -65,7 +66,7 @@ void Game::launchIntoClouds(const std::uint8_t flags[kHeroSlots]) {
         HeroState& h = sim.heroes[p];
         h.cloudRise = false;
         h.cloudTime = 0.0f;
-        if (!h.joined || flags == nullptr || flags[p] == 0) continue;
+        if (!mayBeStoodUp(h) || flags == nullptr || flags[p] == 0) continue;
         if (!launched && testSwitches.autotest) runStats.islandJumps += 1;  // once for the whole launch
         launched = true;
         h.cloudLanding = true;

@@ -1,6 +1,7 @@
 // Where a camera stands at the gates: the follow eye's room before a gate's frame and its rise over
-// the hero where there is none, the eye kept out of the gates' stone, and the gates a top view
-// leaves out. Drawing only: nothing here changes the simulation.
+// the hero where there is none, the eye kept out of the gates' stone, the gates a top view leaves
+// out and the pieces of stone a follow view leaves out. Drawing only: nothing here changes the
+// simulation.
 #include "game/town/travel/gate_sight.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/draw/camera.h"
 #include "game/town/travel/gate_solids.h"
 
 namespace game {
@@ -24,6 +26,11 @@ constexpr float kSightHeights[] = {0.1f, 1.0f, 2.0f};
 constexpr float kSightRing = 2.5f;
 constexpr int kSightRingPoints = 8;
 constexpr float kSightMargin = 0.3f;
+// The follow view leaves out a piece of stone that stands this near its eye (its box grown by this
+// holds the eye), though off its lines to the hero: a post 1.5 m away spans some 30 degrees, a
+// third of a 60 degree view's width on a wide screen, and all of its height; nearer, a piece fills
+// the screen.
+constexpr float kNearEyeStone = 1.5f;
 
 // The segment from a to b passes within a gate's reach of its foot.
 bool nearGate(const GateFrame& gate, const glm::vec3& a, const glm::vec3& b) {
@@ -111,8 +118,14 @@ void keepEyeOutOfGateStone(const Game& game, const glm::vec3& focus, glm::vec3& 
     const glm::vec3 direction = (eye - focus) / length;
     // (A shaken eye may stand a little nearer than the least distance: it keeps its own.)
     const float least = std::min(kLeastEyeDistance, length);
+    // The look-at point comes in as the eye does, so that the hero stays in the view.
+    const glm::vec3 ahead = lookAt - focus;
+    const glm::vec2 flatAhead(ahead.x, ahead.z);
+    const float was = glm::length(flatAhead);
     if (clear >= least) {
         eye = focus + clear * direction;
+        const float keep = std::min(was, followLookAhead(clear));
+        if (was > 1e-4f) lookAt = focus + glm::vec3(flatAhead.x * keep / was, ahead.y, flatAhead.y * keep / was);
         return;
     }
 
@@ -135,13 +148,12 @@ void keepEyeOutOfGateStone(const Game& game, const glm::vec3& focus, glm::vec3& 
     }
     eye = focus + bestClear * best;
     // The look-at point comes in toward the focus as the eye comes over it, and keeps ahead of it.
-    const glm::vec3 ahead = lookAt - focus;
-    const float was = std::max(level, 1e-4f);
+    const float levelWas = std::max(level, 1e-4f);
     const float now = best.x * heading.x + best.z * heading.y;
-    const float reach = glm::length(glm::vec2(ahead.x, ahead.z));
-    const float keep =
-        std::max(reach * std::clamp(now / was, 0.0f, 1.0f), bestClear * std::max(-now, 0.0f) + kLookAheadOverHero);
-    const glm::vec2 forward = reach > 1e-4f ? glm::vec2(ahead.x, ahead.z) / reach : -heading;
+    const float reach = std::min(was, followLookAhead(bestClear));
+    const float keep = std::max(reach * std::clamp(now / levelWas, 0.0f, 1.0f),
+                                bestClear * std::max(-now, 0.0f) + kLookAheadOverHero);
+    const glm::vec2 forward = was > 1e-4f ? flatAhead / was : -heading;
     lookAt = focus + glm::vec3(forward.x * keep, ahead.y, forward.y * keep);
 }
 
@@ -162,6 +174,21 @@ bool gateLeftOutOfView(const Game& game, const GateFrame& gate) {
         if (across(feet + glm::vec3(kSightRing * std::cos(a), 0.5f, kSightRing * std::sin(a)))) return true;
     }
     return false;
+}
+
+std::uint32_t gateStoneLeftOut(const Game& game, const GateFrame& gate) {
+    if (gateLeftOutOfView(game, gate)) return ~GatePieceMask{0};
+    const FrameState& frame = game.frameState;
+    const FollowSight& sight = frame.followSight;
+    // A picture's view of another world does not show the hero.
+    if (!sight.on || (frame.drawingPortalView && frame.portalViewSwapped != 0)) return 0;
+    const bool ownPass = !frame.drawingPortalView;
+    const glm::vec3& eye = ownPass ? sight.eye : sight.liveEye;
+    const glm::vec3* hero = ownPass ? sight.hero : sight.liveHero;
+    if (!nearGate(gate, eye, hero[1])) return 0;
+    GatePieceMask mask = gatePiecesHolding(gate, eye, std::max(sight.nearReach + kStoneClearance, kNearEyeStone));
+    for (int i = 0; i < 3; ++i) mask |= gatePiecesOnSegment(gate, eye, hero[i], kSightMargin);
+    return mask;
 }
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #pragma once
 // What a camera's line of sight meets at a gate: where a follow camera may stand behind its hero
 // before a gate's frame comes between them (and how it rises over him where a gate leaves it no
-// room behind), how it keeps out of the gates' stone, which gates a top view leaves out, and
-// whether a line passes through a gate's opening (so that what lies beyond is seen in the world
+// room behind), how it keeps out of the gates' stone, which gates a top view leaves out and which
+// pieces of their stone a follow view leaves out, and whether a line passes through a gate's opening (so that what lies beyond is seen in the world
 // the opening shows, not the live one).
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -26,14 +28,16 @@ struct GateSightSpan {
 // What a follow distance is when nothing limits it.
 inline constexpr float kNoReachLimit = 1e9f;
 
-// The follow eye never comes nearer to its focus (the hero's head) than this: the near plane's
-// corners (0.46 m away at a 60 degree view on a wide screen) then stay clear of all of the hero
-// (his helmet, shoulders and what he carries lie within 0.7 m of his head), and his head does not
-// fill the screen.
+// The follow eye never comes nearer than this to its focus point, the point it turns round, 1.4 m
+// over the hero's drawn feet (not his head, which stands a little higher): the near plane's corners
+// (0.46 m from the eye at a 60 degree view on a wide screen) then stay clear of all of the hero
+// (his helmet, shoulders and what he carries lie within 0.7 m of his head, so 1.16 m from it is
+// enough), and his head does not fill the screen.
 inline constexpr float kLeastEyeDistance = 2.0f;
 // The highest a follow eye rises where a gate leaves it no room behind its hero: over his head and
-// on a little ahead of him, still looking the camera's way.
-inline constexpr float kHighestFollowPitch = 1.5707963f + 0.5f;
+// on a little ahead of him, still looking the camera's way. Past that the hero's head would leave
+// the top of a 60 degree view looking down ahead of him; the eye stands further out instead.
+inline constexpr float kHighestFollowPitch = 1.5707963f + 0.3f;
 
 // The distances along a direction from the focus at which a follow eye stands clear of the gates:
 // from least to most.
@@ -84,6 +88,15 @@ void keepEyeOutOfGateStone(const Game& game, const glm::vec3& focus, glm::vec3& 
 // The view leaves the gate out this frame (its stone, its picture and the view the picture shows):
 // a top view draws no gate that would stand between its eye and its hero or the ground round him.
 bool gateLeftOutOfView(const Game& game, const GateFrame& gate);
+
+// The pieces of the gate's stone the view leaves out this frame (a bit for each, in the order of its
+// pieces), as the drawing of every gate frame asks: all of a gate the top view leaves out; in the
+// follow view each piece that stands between the eye and the hero (the lines to his feet, middle
+// and head), that the near plane would cut or that stands so near the eye (1.5 m) that it would
+// fill much of the view. They come back as the camera moves on. The portal
+// picture stays: it is the way through. In the follow view's own pass the eye and the hero are
+// where that pass draws them; in a picture's view of the hero's world, where that world has them.
+std::uint32_t gateStoneLeftOut(const Game& game, const GateFrame& gate);
 
 // The segment from one point to another passes through the frame's arched opening, from one side
 // of its plane to the other. (portal_views.cpp)

@@ -18,53 +18,11 @@ namespace {
 
 namespace shape = engine::portal_frame;
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kGateSink = 2.0f * kPortalHalfHeight * 1.3f;  // a faded gate lies this deep
 constexpr float kFrameSink = 9.5f * 1.15f;                    // a closed portal's frame lies this deep
-constexpr float kInlay = 0.03f;        // the glowing inlays and studs stand this far out of the faces
-constexpr float kKeystoneGem = 0.06f;  // the keystone's gem stands this far out of its faces
-constexpr float kSpikeRadius = 0.07f;  // the sun's rays are this thick
-constexpr float kHair = 0.005f;        // the boxes hold the model's faces with this to spare
 
 float smooth01(float x) { return x * x * (3.0f - 2.0f * x); }
-
-GatePiece box(const glm::vec3& scale, glm::vec3 centre, glm::vec3 half) {
-    return {centre * scale, {1.0f, 0.0f}, half * scale + glm::vec3(kHair)};
-}
-
-// A post of the frame, from its footing to where the arch begins.
-GatePiece postPiece(const glm::vec3& scale, float side) {
-    return box(scale, {side * 0.5f * (shape::kInnerX + shape::kOuterX), 0.5f * (shape::kPostFoot + shape::kArchY), 0.0f},
-               {0.5f * (shape::kOuterX - shape::kInnerX), 0.5f * (shape::kArchY - shape::kPostFoot), shape::kDepth + kInlay});
-}
-
-// One block of the arch between the angles a0 and a1 (radians from the right), its faces on the
-// inner and outer ellipses around the arch's centre line, held by a box turned to the block's
-// middle angle: the corners and the curves between them, scaled, measured along the turned axes.
-GatePiece archBlock(const glm::vec3& scale, float a0, float a1, float grow, float halfDepth) {
-    const float middle = 0.5f * (a0 + a1);
-    const float turn = middle - 0.5f * kPi;
-    const glm::vec2 across(std::cos(turn), std::sin(turn));
-    const glm::vec2 out(-across.y, across.x);
-    glm::vec2 low(1e9f);
-    glm::vec2 high(-1e9f);
-    constexpr int kSamples = 6;
-    for (int i = 0; i <= kSamples; ++i) {
-        const float a = a0 + (a1 - a0) * static_cast<float>(i) / kSamples;
-        for (const glm::vec2 radii : {glm::vec2(shape::kInnerX, shape::kInnerRise),
-                                      glm::vec2(shape::kOuterX + grow, shape::kOuterRise + grow)}) {
-            const glm::vec2 p(radii.x * std::cos(a) * scale.x, (shape::kArchY + radii.y * std::sin(a)) * scale.y);
-            const glm::vec2 q(glm::dot(p, across), glm::dot(p, out));
-            low = glm::min(low, q);
-            high = glm::max(high, q);
-        }
-    }
-    const glm::vec2 mid = 0.5f * (low + high);
-    const glm::vec2 centre = mid.x * across + mid.y * out;
-    const glm::vec2 half = 0.5f * (high - low);
-    return {{centre.x, centre.y, 0.0f}, across, glm::vec3(half, halfDepth * scale.z) + glm::vec3(kHair)};
-}
 
 GateFrame placed(GateKind kind, std::int32_t index, glm::vec3 foot, float yaw, const std::vector<GatePiece>& pieces,
                  const engine::PortalFrame& opening, bool picture) {
@@ -88,13 +46,6 @@ const std::vector<GatePiece>& isletPieces() {
     return pieces;
 }
 
-// A point in a piece's own axes.
-glm::vec3 inPiece(const GatePiece& piece, const glm::vec3& local) {
-    const glm::vec3 d = local - piece.centre;
-    const glm::vec2 a = piece.across;
-    return {a.x * d.x + a.y * d.y, -a.y * d.x + a.x * d.y, d.z};
-}
-
 // A point in the frame's own space at its size 1. The frame's matrix is a turn and a move: its
 // inverse is the transposed turn after the move back.
 glm::vec3 toLocal(const GateFrame& frame, const glm::vec3& p) {
@@ -103,45 +54,33 @@ glm::vec3 toLocal(const GateFrame& frame, const glm::vec3& p) {
             glm::dot(d, glm::vec3(frame.toWorld[2]))};
 }
 
-bool within(const glm::vec3& q, const glm::vec3& half) {
-    return std::abs(q.x) <= half.x && std::abs(q.y) <= half.y && std::abs(q.z) <= half.z;
+// Where the segment from a to b (in the frame's own space at its size 1) enters the piece grown by
+// a margin, as a fraction of the way: 0 when it starts in it, above 1 when it meets it nowhere.
+float pieceEntry(const GateFrame& frame, const GatePiece& piece, const glm::vec3& a, const glm::vec3& b,
+                 float margin) {
+    const glm::vec3 half = piece.half + glm::vec3(margin / frame.size);
+    const glm::vec3 p = shape::inPiece(piece, a);
+    const glm::vec3 d = shape::inPiece(piece, b) - p;
+    // The slabs of the three axes: the latest entry before the earliest exit.
+    float enter = 0.0f;
+    float leave = 1.0f;
+    for (int k = 0; k < 3 && enter <= leave; ++k) {
+        if (std::abs(d[k]) < 1e-9f) {
+            if (std::abs(p[k]) > half[k]) leave = -1.0f;
+            continue;
+        }
+        float t0 = (-half[k] - p[k]) / d[k];
+        float t1 = (half[k] - p[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave ? enter : 2.0f;
 }
 
 }  // namespace
 
-std::vector<GatePiece> framePieces(const glm::vec3& scale) {
-    std::vector<GatePiece> pieces;
-    const float postX = 0.5f * (shape::kInnerX + shape::kOuterX);
-    const float postHalf = 0.5f * (shape::kOuterX - shape::kInnerX);
-    for (const float side : {-1.0f, 1.0f}) {
-        pieces.push_back(
-            box(scale, {side * postX, shape::kFootingY, 0.0f},
-                {postHalf + shape::kFootingGrow, shape::kFootingHalfY, shape::kDepth + shape::kFootingDeeper}));
-        pieces.push_back(postPiece(scale, side));
-        // The dark frame's buttress with its spire.
-        const float low = shape::kButtressY - shape::kButtressHalfY;
-        const float high = shape::kButtressSpireY + shape::kButtressSpireHeight;
-        pieces.push_back(box(scale, {side * shape::kButtressX, 0.5f * (low + high), 0.0f},
-                             {shape::kButtressSpireRadius, 0.5f * (high - low), shape::kButtressHalfZ}));
-    }
-    for (int b = 0; b < shape::kArchBlocks; ++b) {
-        const float a0 = kPi * static_cast<float>(b) / shape::kArchBlocks + shape::kBlockGap;
-        const float a1 = kPi * static_cast<float>(b + 1) / shape::kArchBlocks - shape::kBlockGap;
-        const bool key = b == shape::kArchBlocks / 2;
-        pieces.push_back(
-            key ? archBlock(scale, a0, a1, shape::kKeystoneGrow, shape::kDepth + shape::kKeystoneDepth + kKeystoneGem)
-                : archBlock(scale, a0, a1, 0.0f, shape::kDepth + kInlay));
-    }
-    // Over the keystone: the light frame's sun with its rays, the dark frame's horns.
-    const float top = shape::kArchY + shape::kOuterRise;
-    const float sun = top + shape::kCrestLift;
-    const float low = std::min(sun - shape::kSunRayEnd - kSpikeRadius, top + shape::kHornLift - shape::kHornRadius);
-    const float high = std::max(sun + shape::kSunRayEnd + kSpikeRadius, top + shape::kHornLift + shape::kHornTipUp);
-    const float wide =
-        std::max(shape::kSunRayEnd + kSpikeRadius, shape::kHornX + shape::kHornTipX + shape::kHornRadius);
-    pieces.push_back(box(scale, {0.0f, 0.5f * (low + high), 0.0f}, {wide, 0.5f * (high - low), shape::kButtressHalfZ}));
-    return pieces;
-}
+std::vector<GatePiece> framePieces(const glm::vec3& scale) { return shape::framePieces(scale); }
 
 float stageGateFrameBase(const Game& game, const StageGate& gate) {
     const float f = game.gateFade();
@@ -214,8 +153,8 @@ std::vector<GateFrame> standingGateFrames(const Game& game) {
 }
 
 std::array<GatePiece, 2> framePosts(const GateFrame& frame) {
-    const glm::vec3 scale = frame.kind == GateKind::IsletGate ? glm::vec3(1.0f) : kGateFrameScale;
-    return {postPiece(scale, -1.0f), postPiece(scale, 1.0f)};
+    const std::vector<GatePiece>& pieces = *frame.pieces;
+    return {pieces[shape::kPostPieces[0]], pieces[shape::kPostPieces[1]]};
 }
 
 std::array<glm::vec3, 8> gatePieceCorners(const GateFrame& frame, const GatePiece& piece) {
@@ -235,10 +174,7 @@ std::array<glm::vec3, 8> gatePieceCorners(const GateFrame& frame, const GatePiec
 }
 
 bool insideGateStone(const GateFrame& frame, const glm::vec3& point, float margin) {
-    const glm::vec3 local = toLocal(frame, point);
-    for (const GatePiece& piece : *frame.pieces)
-        if (within(inPiece(piece, local), piece.half + glm::vec3(margin / frame.size))) return true;
-    return false;
+    return gatePiecesHolding(frame, point, margin) != 0;
 }
 
 float firstGateStoneHit(const GateFrame& frame, const glm::vec3& from, const glm::vec3& to, float margin) {
@@ -246,27 +182,27 @@ float firstGateStoneHit(const GateFrame& frame, const glm::vec3& from, const glm
     const glm::vec3 b = toLocal(frame, to);
     float best = 2.0f;
     for (const GatePiece& piece : *frame.pieces) {
-        const glm::vec3 half = piece.half + glm::vec3(margin / frame.size);
-        const glm::vec3 p = inPiece(piece, a);
-        if (within(p, half)) continue;
-        const glm::vec3 d = inPiece(piece, b) - p;
-        // The slabs of the three axes: the latest entry before the earliest exit.
-        float enter = 0.0f;
-        float leave = 1.0f;
-        for (int k = 0; k < 3 && enter <= leave; ++k) {
-            if (std::abs(d[k]) < 1e-9f) {
-                if (std::abs(p[k]) > half[k]) leave = -1.0f;
-                continue;
-            }
-            float t0 = (-half[k] - p[k]) / d[k];
-            float t1 = (half[k] - p[k]) / d[k];
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-        }
-        if (enter <= leave) best = std::min(best, enter);
+        if (shape::pieceHolds(piece, a, margin / frame.size)) continue;
+        best = std::min(best, pieceEntry(frame, piece, a, b, margin));
     }
     return best;
+}
+
+GatePieceMask gatePiecesOnSegment(const GateFrame& frame, const glm::vec3& from, const glm::vec3& to, float margin) {
+    const glm::vec3 a = toLocal(frame, from);
+    const glm::vec3 b = toLocal(frame, to);
+    GatePieceMask mask = 0;
+    for (std::size_t i = 0; i < frame.pieces->size(); ++i)
+        if (pieceEntry(frame, (*frame.pieces)[i], a, b, margin) <= 1.0f) mask |= GatePieceMask{1} << i;
+    return mask;
+}
+
+GatePieceMask gatePiecesHolding(const GateFrame& frame, const glm::vec3& point, float margin) {
+    const glm::vec3 local = toLocal(frame, point);
+    GatePieceMask mask = 0;
+    for (std::size_t i = 0; i < frame.pieces->size(); ++i)
+        if (shape::pieceHolds((*frame.pieces)[i], local, margin / frame.size)) mask |= GatePieceMask{1} << i;
+    return mask;
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/gfx/portal.h"
+#include "engine/gfx/portal_frame_pieces.h"
 
 namespace game {
 
@@ -21,13 +22,8 @@ class Game;
 struct StageGate;
 struct IsletPortal;
 
-// A box of a frame in the frame's own space (x across the gate, y up from its foot, z along its
-// normal, in metres), turned about z: its own x axis is (cos, sin) of the turn.
-struct GatePiece {
-    glm::vec3 centre{0.0f};
-    glm::vec2 across{1.0f, 0.0f};
-    glm::vec3 half{0.0f};
-};
+// A box of a frame in the frame's own space, in metres (engine/gfx/portal_frame_pieces.h).
+using GatePiece = engine::portal_frame::Piece;
 
 // The frame model's stone in metres as it is drawn at a scale (the posts' footings and blocks, the
 // arch's blocks, both frames' crests and the dark frame's buttresses).
@@ -77,5 +73,11 @@ bool insideGateStone(const GateFrame& frame, const glm::vec3& point, float margi
 // Where the segment from one point to another first enters the frame's stone grown by a margin,
 // as a fraction of the way; a piece the segment starts in is passed by. Above 1 when it meets none.
 float firstGateStoneHit(const GateFrame& frame, const glm::vec3& from, const glm::vec3& to, float margin);
+
+// The pieces of a frame (a bit for each, in the order of its pieces) that the segment from one
+// point to another passes through or touches, each grown by a margin; and those a point lies in.
+using GatePieceMask = std::uint32_t;
+GatePieceMask gatePiecesOnSegment(const GateFrame& frame, const glm::vec3& from, const glm::vec3& to, float margin);
+GatePieceMask gatePiecesHolding(const GateFrame& frame, const glm::vec3& point, float margin);
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/draw/world_draw.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
 #include "game/town/travel/gate_solids.h"
@@ -38,11 +39,6 @@ float distanceToSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3&
 }
 
 float smooth01(float x) { return x * x * (3.0f - 2.0f * x); }
-
-const std::vector<glm::mat4>& identityBones() {
-    static const std::vector<glm::mat4> bones(engine::kMaxModelBones, glm::mat4(1.0f));
-    return bones;
-}
 
 bool loaded(const engine::Model& model) { return model.indexCount > 0; }
 
@@ -121,9 +117,8 @@ void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset,
 
 void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
     const PortalTransition& portal = game.sim.travel.portalTransition;
-    if (game.screen != Screen::InRun || portal.phase == 0 ||
-        gateLeftOutOfView(game, transitionGateFrame(game, arrivalSide)))
-        return;
+    if (game.screen != Screen::InRun || portal.phase == 0) return;
+    const std::uint32_t leftOut = gateStoneLeftOut(game, transitionGateFrame(game, arrivalSide));
     const glm::vec2 p = arrivalSide ? portal.arrival : portal.position;
     const float yaw = arrivalSide ? portal.arrivalYaw : portal.yaw;
     const bool atGate = transitionFrameAtGate(game, arrivalSide);
@@ -131,24 +126,26 @@ void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
 
     const bool lightWanted =
         game.sim.world.inTown || atGate || portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown);
-    const engine::Model& wanted = game.gpu.portalFrameModels[lightWanted ? 0 : 1];
-    const engine::Model& other = game.gpu.portalFrameModels[lightWanted ? 1 : 0];
-    if (game.frameState.drawingPortalView && !(lightWanted && loaded(wanted))) return;
-    const engine::Model* model = loaded(wanted) ? &wanted : loaded(other) ? &other : nullptr;
+    const int wanted = lightWanted ? 0 : 1;
+    if (game.frameState.drawingPortalView && !(lightWanted && loaded(game.gpu.portalFrameModels[wanted]))) return;
+    const int model = loaded(game.gpu.portalFrameModels[wanted])     ? wanted
+                      : loaded(game.gpu.portalFrameModels[1 - wanted]) ? 1 - wanted
+                                                                       : -1;
 
-    if (model != nullptr) {
+    if (model >= 0) {
         const engine::Shader& skinned =
             game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
-        game.drawSkinned(*model, engine::modelMatrix({p.x, base, p.y}, yaw, kGateFrameScale), identityBones(),
-                         glm::vec3(1.0f), 0.0f);
+        drawGateFrameModel(game, model, engine::modelMatrix({p.x, base, p.y}, yaw, kGateFrameScale), leftOut);
         skinned.setFloat("uGlowTexture", 0.0f);
         return;
     }
 
+    // The plain frame stands whole or not at all.
+    if (leftOut != 0) return;
     game.gpu.shaders.basic.use();
     const glm::mat4 frame = engine::modelMatrix({p.x, base, p.y}, yaw, glm::vec3(1.0f));
     const float glow = 0.35f + 0.65f * transitionPortalOpenAmount(game);

@@ -65,10 +65,10 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
         if (isTransitionPortalAt(*this, gate.position) && !gatePortal) continue;
         const float distance = glm::length(gate.position - from);
         if (distance > range) continue;
-        const glm::vec4 clip =
-            viewProjection * glm::vec4(gate.position.x, groundHeight(gate.position) + kGatePostHeight + kGateLabelLift,
-                                       gate.position.y, 1.0f);
-        if (clip.w <= 0.1f) continue;
+        const glm::vec3 point(gate.position.x, groundHeight(gate.position) + kGatePostHeight + kGateLabelLift,
+                              gate.position.y);
+        const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+        if (clip.w <= 0.1f || !room.sees(point)) continue;
         const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
         if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f) continue;
 

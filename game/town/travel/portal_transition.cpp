@@ -320,19 +320,20 @@ void executePortalTransition(Game& game, int hero) {
         game.frameState.portalRippleAge = 0.0f;
     }
 
-    // 3, 4. Who keeps his place, and where everybody else comes out.
+    // 3, 4. Who keeps his place, and where everybody else comes out (the fallen hero of a player
+    // who left stays behind where it fell).
     bool carried[kHeroSlots] = {};
     glm::vec2 target[kHeroSlots] = {};
     int fan = 0;
     for (int i = 0; i < kHeroSlots; ++i) {
         const HeroState& h = game.sim.heroes[i];
-        if (byHero && h.joined) {
+        if (!mayBeStoodUp(h)) continue;
+        if (byHero) {
             const glm::vec2 near = h.position - portal.position;
             const glm::vec2 out = h.position + shift - portal.arrival;
             carried[i] = i == hero || (!h.down && near.x * near.x + near.y * near.y < kCarryRadiusSquared &&
                                        out.x * exit.x + out.y * exit.y > kCarryPastPlane);
         }
-        if (!h.joined) continue;
         if (carried[i]) {
             target[i] = h.position + shift;
         } else {
@@ -351,7 +352,7 @@ void executePortalTransition(Game& game, int hero) {
     const glm::vec2 la = arrivalFrame.lateral;
     for (int i = 0; i < kHeroSlots; ++i) {
         HeroState& h = game.sim.heroes[i];
-        if (!h.joined) continue;
+        if (!mayBeStoodUp(h)) continue;
         if (h.down) {
             h.down = false;
             h.downTime = 0.0f;

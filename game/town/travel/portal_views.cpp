@@ -122,15 +122,7 @@ float transitionPortalOpenAmount(const Game& game) {
 }
 
 bool throughPortalOpening(const engine::PortalFrame& frame, const glm::vec3& from, const glm::vec3& to) {
-    const glm::vec3 a = frame.toLocal(from);
-    const glm::vec3 b = frame.toLocal(to);
-    if ((a.z >= 0.0f) == (b.z >= 0.0f)) return false;
-    const float t = a.z / (a.z - b.z);
-    const float x = a.x + (b.x - a.x) * t;
-    const float y = a.y + (b.y - a.y) * t;
-    const float hx = frame.halfSize.x;
-    const float arch = frame.halfSize.y - hx;  // the arch circle's centre above the frame's centre
-    return std::abs(x) < hx && y > -frame.halfSize.y && (y < arch || x * x + (y - arch) * (y - arch) < hx * hx);
+    return frame.openingCrossedBy(from, to);
 }
 
 int findPortalViewSlot(const Game& game, int id) {
@@ -201,6 +193,7 @@ void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int 
     record.rect = rect;
     record.opening = farFrame;
     record.eye = farEye;
+    record.carry = m;
 }
 
 void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport, const glm::vec3& eye,
@@ -330,6 +323,7 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
         record.rect = c.rect;
         record.opening = c.destination;
         record.eye = farEye;
+        record.carry = m;
     }
 
     game.gpu.post.bindSceneTarget();

@@ -35,8 +35,8 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     const float hy = frame.halfSize.y;
     const float a = hy - hx;  // the arch circle's centre above the frame's centre
     const glm::vec3 e = frame.toLocal(eye);
-    // Where the line from the focus (the hero's head) to the eye crosses the portal's plane. The
-    // eye is beyond the portal only while that line passes by the opening, so that the hero is
+    // Where the line from the focus (1.4 m over the hero's feet) to the eye crosses the portal's
+    // plane. The eye is beyond the portal only while that line passes by the opening, so that the hero is
     // seen through it: an eye that comes through toward its hero, whose hero steps round a post,
     // or whose line to the hero leaves the opening stays in the hero's world (else the whole
     // view shows the other world and no hero, for as long as both stand).

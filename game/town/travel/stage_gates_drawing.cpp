@@ -9,6 +9,7 @@
 
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
+#include "game/draw/world_draw.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
 #include "game/town/travel/gate_solids.h"
@@ -25,11 +26,6 @@ constexpr float kSurfaceRange = 240.0f;
 constexpr glm::vec3 kGateSurfaceColour{0.95f, 0.78f, 0.45f};
 constexpr float kSurfaceNearPlane = 0.3f;
 
-const std::vector<glm::mat4>& identityBones() {
-    static const std::vector<glm::mat4> bones(engine::kMaxModelBones, glm::mat4(1.0f));
-    return bones;
-}
-
 bool loaded(const engine::Model& model) { return model.indexCount > 0; }
 
 }  // namespace
@@ -44,12 +40,10 @@ void drawGateRings(Game& game) {
 
 void drawGateFrames(Game& game) {
     if (game.screen != Screen::InRun || game.gateFade() <= 0.0f || game.sim.world.stageGates.empty()) return;
-    const engine::Model* model = loaded(game.gpu.portalFrameModels[0])   ? &game.gpu.portalFrameModels[0]
-                                 : loaded(game.gpu.portalFrameModels[1]) ? &game.gpu.portalFrameModels[1]
-                                                                         : nullptr;
+    const int model = loaded(game.gpu.portalFrameModels[0]) ? 0 : loaded(game.gpu.portalFrameModels[1]) ? 1 : -1;
     const engine::Shader& skinned =
         game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
-    if (model != nullptr) {
+    if (model >= 0) {
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
@@ -59,15 +53,16 @@ void drawGateFrames(Game& game) {
     }
     for (std::size_t i = 0; i < game.sim.world.stageGates.size(); ++i) {
         const StageGate& gate = game.sim.world.stageGates[i];
-        if (isTransitionPortalAt(game, gate.position) ||
-            gateLeftOutOfView(game, stageGateFrame(game, static_cast<std::int32_t>(i))))
-            continue;
+        if (isTransitionPortalAt(game, gate.position)) continue;
+        const std::uint32_t leftOut = gateStoneLeftOut(game, stageGateFrame(game, static_cast<std::int32_t>(i)));
         const glm::vec3 at(gate.position.x, stageGateFrameBase(game, gate), gate.position.y);
-        if (model != nullptr) {
+        if (model >= 0) {
             const glm::vec3 scale = gate.size * kGateFrameScale;
-            game.drawSkinned(*model, engine::modelMatrix(at, gate.yaw, scale), identityBones(), glm::vec3(1.0f), 0.0f);
+            drawGateFrameModel(game, model, engine::modelMatrix(at, gate.yaw, scale), leftOut);
             continue;
         }
+        // The plain frame stands whole or not at all.
+        if (leftOut != 0) continue;
         const glm::mat4 frame = engine::modelMatrix(at, gate.yaw, glm::vec3(1.0f));
         const float height = gate.size * kGatePostHeight;
         for (float side : {-1.0f, 1.0f})
@@ -76,7 +71,7 @@ void drawGateFrames(Game& game) {
         drawFramePiece(game, frame, {0.0f, height + 0.25f, 0.0f}, 0.0f,
                        {gate.size * kPortalPostOffset * 2.0f + 0.8f, 0.5f, 0.8f}, {0.82f, 0.756f, 0.65f}, 0.0f);
     }
-    if (model != nullptr) skinned.setFloat("uGlowTexture", 0.0f);
+    if (model >= 0) skinned.setFloat("uGlowTexture", 0.0f);
 }
 
 void drawGateSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect) {

@@ -158,7 +158,8 @@ void chatWindow(Game& game) {
     const bool enter = ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false);
     if (!game.menus.chatOpen && enter &&
         chatMayOpen(available, running, game.netSession.netMenuOpen, game.menus.mapOpen,
-                    game.sim.boss.bossIntro.active != 0, ImGui::GetIO().WantTextInput)) {
+                    game.sim.boss.bossIntro.active != 0, ImGui::GetIO().WantTextInput,
+                    game.commandLatch.pressesTaken)) {
         game.menus.chatOpen = true;
         chat.focusRequest = true;
         chat.input[0] = '\0';

@@ -19,8 +19,9 @@ float chatLineAlpha(float age, bool open) {
     return 1.0f - std::clamp((age - kFadeStart) * kFadeRate, 0.0f, 1.0f);
 }
 
-bool chatMayOpen(bool available, bool running, bool sessionMenuOpen, bool mapOpen, bool bossIntro, bool typing) {
-    return available && running && !sessionMenuOpen && !mapOpen && !bossIntro && !typing;
+bool chatMayOpen(bool available, bool running, bool sessionMenuOpen, bool mapOpen, bool bossIntro, bool typing,
+                 bool pressesTaken) {
+    return available && running && !sessionMenuOpen && !mapOpen && !bossIntro && !typing && !pressesTaken;
 }
 
 }  // namespace game

@@ -10,7 +10,9 @@ int chatLinesShown(bool open);
 // not drawn).
 float chatLineAlpha(float age, bool open);
 // Enter opens the window only while chat is available, the run runs, neither the session's pause
-// menu nor the full map is open, no boss intro plays and no text field has the keyboard.
-bool chatMayOpen(bool available, bool running, bool sessionMenuOpen, bool mapOpen, bool bossIntro, bool typing);
+// menu nor the full map is open, no boss intro plays, no text field has the keyboard and no screen
+// or panel took the frame's presses (the Enter that closed a menu is not the chat's).
+bool chatMayOpen(bool available, bool running, bool sessionMenuOpen, bool mapOpen, bool bossIntro, bool typing,
+                 bool pressesTaken);
 
 }  // namespace game

@@ -53,6 +53,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
         } else if (game.sim.simMode == SimMode::RunOver) {
             drawGameOver(game, nav);
         } else if (game.commandLatch.input.pause) {
+            game.commandLatch.takePresses();
             game.sim.pausedSimMode = game.sim.simMode;
             game.sim.simMode = SimMode::Paused;
             game.menus.menuIndex = 0;
@@ -66,6 +67,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
     } else if (game.netSession.netMenuOpen) {
         drawPauseMenu(game, nav);
     } else if (game.commandLatch.input.pause) {
+        game.commandLatch.takePresses();
         game.netSession.netMenuOpen = true;
         game.menus.menuIndex = 0;
         game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);

@@ -108,6 +108,9 @@ void hudLevelUpChoice(Game& game) {
     // A cursor left over from a longer offer must not pick past the cards.
     if (choice < 0 || choice >= count) return;
 
+    // The press that picked is the cards': the chat does not open on it once the run goes on,
+    // and a pad's button that also jumps does not make the hero jump.
+    game.commandLatch.takePresses();
     handOverCardPick(game, j, choice);
     if (game.netSession.netMode == NetMode::None && game.testSwitches.autotest && !game.anyHeroChoosingLevelUp() &&
         game.testHooks.levelUpClosed)

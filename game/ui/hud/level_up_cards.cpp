@@ -35,10 +35,12 @@ ImU32 withAlpha(std::uint32_t colour, int alpha) {
     return (colour & 0x00FFFFFFu) | (static_cast<ImU32>(std::clamp(alpha, 0, 255)) << 24);
 }
 
-void shadowedText(ImDrawList* list, const SizedFont& f, ImVec2 at, ImVec2 shadow, ImU32 shadowColour, ImU32 colour,
-                  const char* text) {
+// The heading: a drop shadow, then outlined, since the window has no panel behind it and the
+// world it dims may be as light as the letters.
+void headingText(ImDrawList* list, const SizedFont& f, ImVec2 at, ImVec2 shadow, ImU32 shadowColour, ImU32 colour,
+                 const char* text) {
     list->AddText(f.font, f.size, ImVec2(at.x + shadow.x, at.y + shadow.y), shadowColour, text);
-    list->AddText(f.font, f.size, at, colour, text);
+    drawOutlinedText(list, f.font, f.size, {at.x, at.y}, colour, text);
 }
 
 }  // namespace
@@ -84,15 +86,16 @@ int Game::drawLevelUpCards(int hero) {
     const SizedFont title{heading.font, std::min(W * 0.0625f, heading.size * 1.05f)};
     const ImVec2 titleExtent = title.font->CalcTextSizeA(title.size, FLT_MAX, 0.0f, header.title.c_str());
     const float titleY = l.blockTop + 0.48f * l.header;
-    shadowedText(list, title, ImVec2(X - titleExtent.x / 2.0f, titleY), ImVec2(2.0f, 2.0f), 0xC8000000u,
-                 header.pact ? 0xFFFF8CC8u : 0xFF8CD0F0u, header.title.c_str());
+    headingText(list, title, ImVec2(X - titleExtent.x / 2.0f, titleY), ImVec2(2.0f, 2.0f), 0xC8000000u,
+                header.pact ? 0xFFFF8CC8u : 0xFF8CD0F0u, header.title.c_str());
 
     const SizedFont body = sizedFont(gpu.fontBody);
     const SizedFont subtitle{body.font, 0.95f * body.size};
     const ImVec2 subExtent = subtitle.font->CalcTextSizeA(subtitle.size, FLT_MAX, 0.0f, header.subtitle.c_str());
     const float subY = titleY + 1.08f * title.size;
-    list->AddText(subtitle.font, subtitle.size, ImVec2(X - subExtent.x / 2.0f, subY), 0xFFB9A9B5u,
-                  header.subtitle.c_str());
+    // Outlined as the heading: over a light stone gate the grey alone stands below 2:1.
+    drawOutlinedText(list, subtitle.font, subtitle.size, {X - subExtent.x / 2.0f, subY}, 0xFFB9A9B5u,
+                     header.subtitle.c_str());
     const float dividerY = subY + 0.55f * subExtent.y;
     drawTitleDivider(list, ImVec2(X - (subExtent.x / 2.0f + 70.0f), dividerY), 110.0f, 0.8f);
     drawTitleDivider(list, ImVec2(X + (subExtent.x / 2.0f + 70.0f), dividerY), 110.0f, 0.8f);

@@ -17,6 +17,8 @@ void drawReplayBar(Game& game) {
     if (keys.back) game.replays.replayPlayer.exitRequested = true;
     if (keys.right) game.replays.replayPlayer.speed = std::min(8, game.replays.replayPlayer.speed * 2);
     if (keys.left) game.replays.replayPlayer.speed = std::max(1, game.replays.replayPlayer.speed / 2);
+    // The bar's keys are its own: Enter that pauses the replay does not open the chat too.
+    if (keys.confirm || keys.back || keys.right || keys.left) game.commandLatch.takePresses();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // At the top centre, but below the HUD's top bar, the boss bar and a notice, which stand there too.

@@ -59,9 +59,9 @@ void drawNameTags(Game& game, ImDrawList* list, const glm::mat4& viewProjection,
     const LabelRoom room = labelRoom(game, origin, size);
     for (const TownPlayer& player : game.townPresence.players) {
         if (player.fade < 0.5f || player.name.empty()) continue;
-        const float ground = game.groundHeight(player.position);
-        const glm::vec4 clip = viewProjection * glm::vec4(player.position.x, ground + 2.5f, player.position.y, 1.0f);
-        if (clip.w <= 0.1f || clip.w > 45.0f) continue;
+        const glm::vec3 head(player.position.x, game.groundHeight(player.position) + 2.5f, player.position.y);
+        const glm::vec4 clip = viewProjection * glm::vec4(head, 1.0f);
+        if (clip.w <= 0.1f || clip.w > 45.0f || !room.sees(head)) continue;
         const float nx = clip.x / clip.w;
         const float ny = clip.y / clip.w;
         if (nx < -1.0f || nx > 1.0f || ny < -1.0f || ny > 1.0f) continue;

@@ -17,6 +17,7 @@
 #include "game/town/island/island_panels.h"
 #include "game/town/island/islet_labels.h"
 #include "game/town/market/town_labels.h"
+#include "game/town/travel/gate_pictures.h"
 #include "game/town/travel/gate_pillars.h"
 #include "game/ui/hud/hud_helpers.h"
 
@@ -173,9 +174,12 @@ void drawWorldOverlay(Game& game) {
     const glm::mat4& viewProj = game.frameState.heroViewProj[0];
     const int hero = std::clamp(game.frameState.viewHeroes[0], 0, kHeroSlots - 1);
 
-    // The labels of this frame are placed anew, keeping clear of the gate pillars the view sees.
+    // The labels of this frame are placed anew, keeping clear of the gate pillars the view sees,
+    // naming nothing beyond a gate's picture and keeping off the pictures.
     startWorldLabels(game);
     gatePillarRects(game, viewProj, {view.x, view.y}, {view.z, view.w}, game.frameState.gatePillarRects);
+    gatePictures(game, viewProj, {view.x, view.y}, {view.z, view.w}, game.frameState.gatePictures,
+                 game.frameState.gatePictureRects);
 
     list->PushClipRect(ImVec2(view.x, view.y), ImVec2(view.x + view.z, view.y + view.w), true);
     drawFloatingNumbers(game, list, viewProj, view);

@@ -123,7 +123,10 @@ void drawGameOver(Game& game, const MenuNav& frameNav) {
     const GameOverButton first = gameOverFirstButton(network, game.isTownRun(), host);
     if (first.countdown[0] != '\0') centredFormat(menuHintColour, first.countdown, gameOverCountdown(sinceEnd));
     bool firstPressed = game.menuButton(first.label, 0, nav, 0.0f, first.enabled);
-    if (!delayed && first.enabled && ImGui::IsKeyPressed(ImGuiKey_R, false)) firstPressed = true;
+    if (!delayed && first.enabled && ImGui::IsKeyPressed(ImGuiKey_R, false)) {
+        firstPressed = true;
+        game.commandLatch.takePresses();
+    }
     const bool mainMenuPressed = game.menuButton("Menu główne", 1, nav, 0.0f, true);
     ImGui::PopTextWrapPos();
     ImGui::End();

@@ -56,11 +56,13 @@ void invitationPopup(Game& game, float right, float top) {
         ImGui::TextColored(kFriendsGrey, "%s", invitationExpiryText(invitation.age).c_str());
         ImGui::PopTextWrapPos();
         if (ImGui::Button(engine::tr("Dołącz"), ImVec2(180.0f, 40.0f))) {
+            game.commandLatch.takePresses();
             game.online.answerInvitation(invitation.inviterId, true);
             game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
         }
         ImGui::SameLine();
         if (ImGui::Button(engine::tr("Odrzuć"), ImVec2(180.0f, 40.0f))) {
+            game.commandLatch.takePresses();
             game.online.answerInvitation(invitation.inviterId, false);
             game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }

@@ -9,13 +9,14 @@
 namespace game {
 
 void Game::drawScreen() {
-    MenuNav nav;
-    menuInputBits(nav);
     // The body font stays pushed for the screen.
     const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
     // The invitation popup first, at the top right: the screens' own panels there (the title's
-    // right column) keep clear of where it stands.
+    // right column) keep clear of where it stands. Its navigation is read after it: a press its
+    // buttons took is not the screen's.
     invitationPopup(*this, ImGui::GetIO().DisplaySize.x - 24.0f, 24.0f);
+    MenuNav nav;
+    menuInputBits(nav);
 
     // Screens whose pages are not in the game yet show their heading and a way back, to the
     // entry that leads to them.

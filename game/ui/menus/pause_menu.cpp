@@ -167,6 +167,8 @@ void drawPauseMenu(Game& game, const MenuNav& nav) {
     if (bodyPushed) ImGui::PopFont();
 
     if (resume) {
+        // The press that resumes is the menu's: the chat does not open on it.
+        game.commandLatch.takePresses();
         if (!network) {
             // The mode the pause interrupted comes back, a level-up choice included; a use
             // press made while paused is dropped.

@@ -23,7 +23,8 @@ constexpr float kFocusRateY = 6.0f;
 constexpr float kDistanceRate = 3.0f;
 constexpr float kCloseInRate = 8.0f;  // toward a distance that a portal behind the hero allows
 constexpr float kLeastLift = 1e-4f;   // a rise over the hero this small is none
-constexpr float kLookAhead = 2.0f;    // the follow camera looks at a point this far ahead of its hero
+constexpr float kLookAhead = 2.0f;    // the follow camera looks at a point this far ahead of its hero...
+constexpr float kLookAheadShare = 0.25f;  // ...or a quarter of its distance from him, where that is less
 constexpr float kLookAheadOverHero = 0.15f;
 constexpr float kKeepToLimit = 0.5f;  // metres beyond a gate's limit an eye is held at it, not eased in
 constexpr float kFollowFocusHeight = 1.4f;
@@ -131,6 +132,8 @@ float smoothstep01(float s) {
 
 glm::vec3 cameraForward(float yaw) { return {sinf(yaw), 0.0f, -cosf(yaw)}; }
 
+float followLookAhead(float eyeDistance) { return std::min(kLookAhead, kLookAheadShare * eyeDistance); }
+
 float heroDrawHeight(const HeroState& hero, float alpha) {
     return hero.prevHeight + alpha * (hero.height - hero.prevHeight);
 }
@@ -215,13 +218,27 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
                                                  followDirection(camera.yaw, camera.pitch + camera.gateLift);
         const FollowRoom room = followRoomAtGates(game, hero, camera.focus, camera.yaw, camera.pitch, was);
         const float lift = room.pitch - camera.pitch;
+        // A rise kept from a lower pitch never takes the eye past the highest: the player pitching
+        // up by hand does not swing it over and down in front of the hero.
+        camera.gateLift = std::min(camera.gateLift, std::max(kHighestFollowPitch - camera.pitch, 0.0f));
         camera.gateLift =
             smoothToward(camera.gateLift, lift, lift > camera.gateLift ? kCloseInRate : kDistanceRate, dt);
         if (camera.gateLift < kLeastLift) camera.gateLift = 0.0f;
+        FollowSpan span = camera.gateLift == lift ? room.span
+                                                  : followSpanAtGates(game, hero, camera.focus,
+                                                                      followDirection(camera.yaw, camera.pitch +
+                                                                                                      camera.gateLift),
+                                                                      was);
+        // A rise still on its way leaves the eye no room where the gates ask for a sudden one (a
+        // pitch dropped or a turn made by hand): it would stand behind the gate's stone or through
+        // its picture while the hero stands. There the rise is taken at once.
+        const bool riseAtOnce =
+            camera.gateLift != lift && !(span.least <= kLeastEyeDistance && kLeastEyeDistance <= span.most);
+        if (riseAtOnce) {
+            camera.gateLift = lift;
+            span = room.span;
+        }
         const float pitch = camera.pitch + camera.gateLift;
-        const FollowSpan span = camera.gateLift == lift ? room.span
-                                                        : followSpanAtGates(game, hero, camera.focus,
-                                                                            followDirection(camera.yaw, pitch), was);
         const bool over = cosf(pitch) < 0.0f;  // the eye has come over the hero, a little ahead of him
         const float distanceGoal = std::clamp(over ? span.least : std::min(wanted, span.most), kLeastEyeDistance,
                                               std::max(wanted, kLeastEyeDistance));
@@ -229,13 +246,17 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
         camera.distance = smoothToward(camera.distance, distanceGoal, closingIn ? kCloseInRate : kDistanceRate, dt);
         // An eye already at a gate's limit keeps to it as the limit moves in (as the rise settles).
         if (closingIn && camera.distance - distanceGoal < kKeepToLimit) camera.distance = distanceGoal;
+        // Nor does the eye of a rise taken at once stand past the gate's limit there (behind its
+        // stone or through its picture) while its distance closes in.
+        if (riseAtOnce && span.most >= kLeastEyeDistance) camera.distance = std::min(camera.distance, span.most);
         const float distance = std::max(camera.distance, kLeastEyeDistance);
         shot.eye = orbitEye(camera.focus, camera.yaw, cosf(pitch) * distance, sinf(pitch) * distance);
         shot.eye.y = std::max(shot.eye.y, game.groundHeight({shot.eye.x, shot.eye.z}) + kEyeAboveGround);
         // The look-at point comes in toward the hero as the eye rises over him, and keeps ahead of it.
-        const float ahead = std::max(kLookAhead * std::clamp(cosf(pitch) / cosf(camera.pitch), 0.0f, 1.0f),
+        const float level = followLookAhead(distance);
+        const float ahead = std::max(level * std::clamp(cosf(pitch) / cosf(camera.pitch), 0.0f, 1.0f),
                                      std::max(-cosf(pitch) * distance, 0.0f) + kLookAheadOverHero);
-        shot.lookAt = camera.focus + (camera.gateLift > 0.0f ? ahead : kLookAhead) * cameraForward(camera.yaw);
+        shot.lookAt = camera.focus + (camera.gateLift > 0.0f ? ahead : level) * cameraForward(camera.yaw);
         shot.fov = tuning.followFov;
 
         if (game.screen != Screen::InRun) {

@@ -27,7 +27,7 @@ void Game::drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::v
         glm::vec2 ndc;
         float w = 0.0f;
         const glm::vec3 point(dog.position.x, dog.height + kLabelHeight, dog.position.y);
-        if (!projectLabelPoint(viewProj, point, maxDist, ndc, w)) continue;
+        if (!projectLabelPoint(viewProj, point, maxDist, ndc, w) || !room.sees(point)) continue;
         const float alpha = std::clamp((maxDist - w) / kFadeDistance, 0.0f, 1.0f);
         const float fontSize = std::clamp(153.0f / w, 12.0f, 30.0f);
         const char* text = dog.name.c_str();

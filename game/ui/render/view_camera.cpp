@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/gfx/portal.h"
 #include "game/core/game.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr float kNearPlane = 0.3f;
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// The follow view's sight lines run to the hero's feet, middle and head.
+constexpr float kSightFeet = 0.1f;
+constexpr float kSightMiddle = 1.0f;
 
 }  // namespace
 
@@ -58,12 +62,29 @@ ViewCamera placeViewCamera(Game& game, int hero, glm::vec2 target, float aspect,
     const glm::vec3 beforePortal = eye;
     const glm::vec3 lookBeforePortal = lookAt;
     const PortalEyePassage passage = game.portalEyeTransform(h, game.frameState.heroCameras[h].focus, eye, lookAt);
+    bool carriedByIslet = false;
     if (passage.passed) {
         game.frameState.heroViewProj[h] = view.projection * glm::lookAt(beforePortal, lookBeforePortal, up);
     } else {
-        game.isletPortalEyeCamera(h, eye, lookAt);
+        carriedByIslet = game.isletPortalEyeCamera(h, eye, lookAt);
         game.frameState.heroViewProj[h] = view.projection * glm::lookAt(eye, lookAt, up);
     }
+    // The follow view's line of sight to its hero, where the view draws him (through the gate the
+    // eye went through, if it did) and where he stands.
+    FollowSight& sight = game.frameState.followSight;
+    sight.on = !top && shot.followsHero && game.screen == Screen::InRun;
+    const glm::mat4 toDrawn =
+        passage.passed ? passage.transform : carriedByIslet ? game.townViews.islets.eyeTransform : glm::mat4(1.0f);
+    const glm::vec3& feet = game.frameState.topViewFeet;
+    const glm::vec3 points[3] = {feet + glm::vec3(0.0f, kSightFeet, 0.0f), feet + glm::vec3(0.0f, kSightMiddle, 0.0f),
+                                 heroHeadPoint(game, h, feet, facingYaw(game.sim.heroes[h].facing))};
+    for (int i = 0; i < 3; ++i) {
+        sight.liveHero[i] = points[i];
+        sight.hero[i] = glm::vec3(toDrawn * glm::vec4(points[i], 1.0f));
+    }
+    sight.eye = eye;
+    sight.liveEye = glm::vec3(glm::inverse(toDrawn) * glm::vec4(eye, 1.0f));
+    sight.nearReach = nearReach;
     const std::uint8_t beyond = passage.passed ? 1 : 0;
     if (beyond != game.frameState.eyeBeyondPortal) {
         if (game.testSwitches.autotest)

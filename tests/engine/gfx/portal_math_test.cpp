@@ -77,6 +77,34 @@ TEST(PortalFrame, PlacementAndLocalQueries) {
     EXPECT_NEAR(scaled.signedDistance({5.0f, 0.0f, 0.0f}), 2.0f, 1e-5f);
 }
 
+// A line of sight goes through the opening only where the arch is open: inside the rectangle
+// under the half circle's centre or inside the half circle itself, from one side to the other.
+TEST(PortalFrame, ALineCrossesTheOpeningOnlyThroughTheArch) {
+    // Half width 1.5 and half height 2.5: the arch's circle is centred 1 above the middle.
+    const engine::PortalFrame f = engine::makePortalFrame({0.0f, 0.0f, 0.0f}, 0.0f, {1.5f, 2.5f});
+    const glm::vec3 centre(f.transform[3]);
+    struct Case {
+        const char* what;
+        glm::vec3 from;  // both relative to the opening's centre; +z is the side it faces
+        glm::vec3 to;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"straight through the middle", {0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, -3.0f}, true},
+        {"the other way", {0.5f, -1.0f, -2.0f}, {0.5f, -1.0f, 4.0f}, true},
+        {"aslant through the middle", {4.0f, 1.0f, 2.0f}, {-4.0f, -1.0f, -2.0f}, true},
+        {"both ends before it", {0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.5f}, false},
+        {"beside a post", {1.8f, 0.0f, 2.0f}, {1.8f, 0.0f, -2.0f}, false},
+        {"under the arch's top", {0.0f, 2.3f, 2.0f}, {0.0f, 2.3f, -2.0f}, true},
+        {"the arch's corner, outside its circle", {1.3f, 2.3f, 2.0f}, {1.3f, 2.3f, -2.0f}, false},
+        {"below the lower edge", {0.0f, -2.6f, 2.0f}, {0.0f, -2.6f, -2.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.openingCrossedBy(centre + c.from, centre + c.to), c.crosses);
+    }
+}
+
 TEST(PortalMatrices, ViewTransferCarriesAPointInFrontOfAToBehindB) {
     struct Pair {
         glm::vec3 footA;

@@ -3,8 +3,12 @@
 // hero (before a level-up window, with his card still to pick, while the others fall through the
 // clouds, at the teleporter, while the others lie down without a life), and the two who stay play
 // on from the step at which he left: their game time and their stages go on, and they agree.
+// His hero, standing, travels with the party; fallen without a life, it stays down where it fell
+// through every travel after he left (the town reached by the teleporter or through its portal,
+// and the clouds on to the next stage).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,38 +31,53 @@ constexpr std::uint32_t kLeaveStep = 300;     // the earliest step at which he l
 constexpr std::uint32_t kLaterWindow = 900;   // a level-up window after he left
 constexpr std::uint32_t kPlayedAfter = 1500;  // steps the others play after he left
 
-enum class Moment { BeforeLevelUp, CardPending, CloudTravel, AtTeleporter, OthersDown };
+// TownArrival and PortalCrossing: once he is gone the teleporter opens under the others, who use
+// it before its portal stands open (the town is entered at once) or through the open portal; then
+// they jump into the clouds, as in CloudTravel.
+enum class Moment { BeforeLevelUp, CardPending, CloudTravel, AtTeleporter, OthersDown, TownArrival, PortalCrossing };
 
 struct DepartureCase {
     const char* name;
     Moment moment;
+    bool fallen = false;  // his hero lies down without a life from the scene's step on
 };
+
+// Where his hero falls, from hero 0: on the first stage's ground, off the town's isle.
+constexpr glm::vec2 kFallOnStage{-40.0f, 0.0f};
+// In the town: on the isle, away from the row the party stands in.
+constexpr glm::vec2 kFallInTown{0.0f, 8.0f};
 
 // Every peer plays the same scene: its player's bot, its card picks, and what the test sets on
 // the decided steps (the same on every peer, so the peers stay in step).
 struct Scene {
     NetPeers peers;
     Moment moment;
+    bool fallen;
     int leaverSlot = -1;
     // The leaver picks no card of a window that opens after the scene is set.
     bool leaverStopsPicking = false;
     bool pressUse = false;  // the players who stay press "use"
     std::vector<std::uint32_t> taken;
 
-    Scene(Moment m, const NetFaults& faults)
-        : peers(3, Carrier::Udp, faults), moment(m), leaverStopsPicking(m == Moment::CardPending), taken(3, 0) {
+    Scene(const DepartureCase& c, const NetFaults& faults)
+        : peers(3, Carrier::Udp, faults),
+          moment(c.moment),
+          fallen(c.fallen),
+          leaverStopsPicking(c.moment == Moment::CardPending),
+          taken(3, 0) {
+        const Moment m = c.moment;
         const bool walk = m == Moment::BeforeLevelUp || m == Moment::CardPending || m == Moment::OthersDown;
         for (std::size_t i = 0; i < peers.games.size(); ++i) {
             game::Game& g = *peers.games[i];
             g.heroesInvulnerable = true;
-            g.testHooks.botCommand = [this, i, walk](int, game::InputCommand& c) {
+            g.testHooks.botCommand = [this, &g, i, walk](int, game::InputCommand& c) {
                 // Walking ahead while the aim turns: a small circle around the spot, never as
                 // far as a stage gate.
                 const std::uint32_t n = taken[i]++;
                 c = game::InputCommand{};
                 c.aimAngle = 0.05f * static_cast<float>(n % 126u) + 1.7f * static_cast<float>(i);
                 if (walk) c.moveY = 1.0f;
-                c.set(game::CommandButton::Use, pressUse && static_cast<int>(i) != kLeaver);
+                c.set(game::CommandButton::Use, pressUse && static_cast<int>(i) != kLeaver && usesNow(g));
                 return true;
             };
             g.testHooks.lockstepStep = [this, &g] { setScene(g); };
@@ -84,10 +103,45 @@ struct Scene {
 
     bool stays(int slot) const { return slot != leaverSlot; }
 
+    // Through the portal, the others use the teleporter only once its portal stands open.
+    bool usesNow(const game::Game& g) const {
+        return moment != Moment::PortalCrossing || g.sim.travel.portalTransition.open >= 1.0f;
+    }
+
+    // The teleporter stands all but charged in the middle of those who stay (and of his hero,
+    // unless it lies where it fell): its exit portal opens a few steps later.
+    void teleporterUnderTheParty(game::SimRun& sim) const {
+        const glm::vec2 at = sim.heroes[0].position;
+        sim.world.teleporterHidden = false;
+        sim.world.revealTime = 0.0f;
+        sim.world.teleporterPos = at;
+        sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+        sim.world.teleporterCharge = 0.99f;
+        sim.boss.bossId = 0;
+        for (int p = 0; p < game::kHeroSlots; ++p) {
+            game::HeroState& hero = sim.heroes[p];
+            if (!hero.joined || (fallen && !stays(p))) continue;
+            hero.position = at + glm::vec2(static_cast<float>(p) - 1.0f, 1.0f);
+            hero.prevPosition = hero.position;
+        }
+    }
+
+    // His hero lies down without a life away from hero 0 (kFallOnStage, or kFallInTown).
+    void knockDownTheLeaver(game::SimRun& sim) const {
+        game::HeroState& hero = sim.heroes[leaverSlot];
+        hero.position = sim.heroes[0].position + (sim.world.inTown ? kFallInTown : kFallOnStage);
+        hero.prevPosition = hero.position;
+        hero.hp = 0.0f;
+        hero.down = true;
+        hero.downTime = 0.0f;
+        hero.lives = 0;
+    }
+
     // What the test does on a decided step, before it runs; every peer does it at the same step.
     void setScene(game::Game& g) {
         const std::uint32_t step = g.netSession.lockstepStep;
         game::SimRun& sim = g.sim;
+        if (fallen && step == kSceneStep) knockDownTheLeaver(sim);
         switch (moment) {
             case Moment::BeforeLevelUp:
                 if (step == kLaterWindow)
@@ -98,23 +152,16 @@ struct Scene {
                     for (game::HeroState& hero : sim.heroes) hero.pendingLevelUps += hero.joined ? 1 : 0;
                 break;
             case Moment::AtTeleporter:
-                if (step == kSceneStep) {
-                    // The teleporter stands all but charged in the middle of the party: its
-                    // exit portal opens a few steps later.
-                    const glm::vec2 at = sim.heroes[0].position;
-                    sim.world.teleporterHidden = false;
-                    sim.world.revealTime = 0.0f;
-                    sim.world.teleporterPos = at;
-                    sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
-                    sim.world.teleporterCharge = 0.99f;
-                    sim.boss.bossId = 0;
-                    for (int p = 0; p < game::kHeroSlots; ++p) {
-                        game::HeroState& hero = sim.heroes[p];
-                        if (!hero.joined) continue;
-                        hero.position = at + glm::vec2(static_cast<float>(p) - 1.0f, 1.0f);
-                        hero.prevPosition = hero.position;
-                    }
-                }
+            case Moment::TownArrival:
+            case Moment::PortalCrossing: {
+                // At the teleporter before he goes, or once he is gone on the way to the town.
+                const bool gone = leaverSlot >= 0 && sim.heroes[leaverSlot].departed;
+                const bool dormant =
+                    sim.world.teleporterState == static_cast<std::uint8_t>(game::TeleporterState::Dormant);
+                const bool onTheWay = gone && dormant && !sim.world.inTown && sim.world.stage == 1;
+                if (moment == Moment::AtTeleporter ? step == kSceneStep : onTheWay)
+                    teleporterUnderTheParty(sim);
+            }
                 [[fallthrough]];
             case Moment::CloudTravel:
                 // In the town the players who stay jump off its edge into the clouds.
@@ -146,13 +193,27 @@ struct Scene {
     }
 };
 
+// How far the world may move a body that lies still at one spot: out of its widest rock and out
+// of its widest chasm, and back once more where a rock stands at a chasm's edge. A fallen hero who
+// stays behind keeps his coordinates from world to world, and in the next one they may lie in a
+// rock or a chasm; being carried along with the party moves him some 40 m.
+float pushReach(const game::WorldState& world, float bodyRadius) {
+    float rock = 0.0f;
+    for (const game::PropCollider& c : world.propColliders) rock = std::max(rock, c.radius);
+    float chasm = 0.0f;
+    for (const game::Chasm& c : world.terrain.chasms) chasm = std::max(chasm, c.maxHalfWidth);
+    constexpr float kChasmMargin = 1.0f;  // the clearance movers keep from a chasm's edge
+    return 2.0f * (rock + bodyRadius) + 2.0f * (chasm + kChasmMargin);
+}
+
 std::string caseName(const ::testing::TestParamInfo<DepartureCase>& info) { return info.param.name; }
 
 class PlayerLeaves : public ::testing::TestWithParam<DepartureCase> {};
 
 TEST_P(PlayerLeaves, TheOthersPlayOnFromTheStepAtWhichHeLeft) {
     const Moment moment = GetParam().moment;
-    Scene scene(moment, NetFaults{.loss = 0.05, .duplicate = 0.03, .reorder = 0.05, .maxDelay = 2, .seed = 4242});
+    const bool fallen = GetParam().fallen;
+    Scene scene(GetParam(), NetFaults{.loss = 0.05, .duplicate = 0.03, .reorder = 0.05, .maxDelay = 2, .seed = 4242});
     NetPeers& peers = scene.peers;
     ASSERT_TRUE(peers.waitForRoom());
     scene.leaverSlot = peers.games[kLeaver]->netSession.localSlot;
@@ -199,6 +260,13 @@ TEST_P(PlayerLeaves, TheOthersPlayOnFromTheStepAtWhichHeLeft) {
         ASSERT_TRUE(host.sim.heroes[0].down);
         ASSERT_NE(host.sim.simMode, game::SimMode::RunOver) << "his hero still stands";
     }
+    if (fallen) {
+        ASSERT_TRUE(host.sim.heroes[slot].down);
+        ASSERT_EQ(host.sim.heroes[slot].lives, 0);
+    }
+    const glm::vec2 fellAt = host.sim.heroes[slot].position;
+    const std::int32_t townVisitsBefore = host.sim.travel.townVisits;
+    const std::int32_t crossingsBefore = host.sim.travel.portalTransitions;
 
     const float timeBefore = host.sim.runTime;
     const std::int32_t stageBefore = host.sim.world.stage;
@@ -248,7 +316,31 @@ TEST_P(PlayerLeaves, TheOthersPlayOnFromTheStepAtWhichHeLeft) {
     }
     // About 25 s of game time were played after he left; standing still for his card or in the
     // town costs the whole of it.
-    if (moment == Moment::CloudTravel || moment == Moment::AtTeleporter) {
+    if (moment == Moment::TownArrival || moment == Moment::PortalCrossing) {
+        EXPECT_EQ(host.sim.travel.townVisits, townVisitsBefore + 1) << "the party reached the town";
+        EXPECT_EQ(host.sim.travel.portalTransitions - crossingsBefore, moment == Moment::PortalCrossing ? 1 : 0)
+            << "through the portal, or by the teleporter at once";
+    }
+    for (game::Game* g : {&host, &stayer}) {
+        SCOPED_TRACE(g == &host ? "host" : "client");
+        const game::HeroState& body = g->sim.heroes[slot];
+        if (fallen) {
+            // Not stood up, not carried along, not thrown down from the clouds.
+            EXPECT_TRUE(body.down) << "his fallen hero was stood up";
+            EXPECT_EQ(body.lives, 0);
+            // Where he fell, or pushed out of what stands at that spot in this world.
+            const float reach = pushReach(g->sim.world, body.radius);
+            EXPECT_LE(glm::length(body.position - fellAt), reach)
+                << "his fallen hero was carried off (" << glm::length(body.position - fellAt) << " m, the world "
+                << "pushes a body at most " << reach << " m)";
+            EXPECT_FALSE(body.cloudRise || body.cloudLanding) << "his fallen hero went through the clouds";
+        } else if (moment == Moment::CloudTravel || moment == Moment::AtTeleporter) {
+            // Standing, it comes along to the next stage's row.
+            EXPECT_LT(glm::length(body.position - g->sim.heroes[0].position), 8.0f) << "his hero stayed behind";
+        }
+    }
+    if (moment == Moment::CloudTravel || moment == Moment::AtTeleporter || moment == Moment::TownArrival ||
+        moment == Moment::PortalCrossing) {
         EXPECT_EQ(host.sim.world.stage, stageBefore + 1) << "the party left the town for the next stage";
         EXPECT_FALSE(host.sim.world.inTown);
         EXPECT_GT(host.sim.runTime, timeBefore + 10.0f) << "game time goes on on the next stage";
@@ -267,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(Moments, PlayerLeaves,
                                            DepartureCase{"WhileHisCardIsPending", Moment::CardPending},
                                            DepartureCase{"DuringTheCloudTravel", Moment::CloudTravel},
                                            DepartureCase{"AtTheTeleporter", Moment::AtTeleporter},
-                                           DepartureCase{"WhileTheOthersAreDown", Moment::OthersDown}),
+                                           DepartureCase{"WhileTheOthersAreDown", Moment::OthersDown},
+                                           DepartureCase{"FallenBeforeATownArrival", Moment::TownArrival, true},
+                                           DepartureCase{"FallenBeforeAPortalCrossing", Moment::PortalCrossing, true},
+                                           DepartureCase{"FallenBeforeTheCloudTravel", Moment::CloudTravel, true}),
                          caseName);
 
 }  // namespace

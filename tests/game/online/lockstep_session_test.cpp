@@ -245,27 +245,50 @@ TEST(LockstepSessionDesync, APeerPushedOffIsFoundAtTheNextHashExchange) {
     ASSERT_TRUE(runUntil(peers, 400, 3000));
     for (const auto& g : peers.games) ASSERT_FALSE(g->netSession.desyncDetected);
 
-    // The client's own hero is pushed a little, outside any command.
+    // The client counts one kill the host never saw, outside any command. The count is read by
+    // the hash at every exchange and nothing but a new run sets it, so from here on every hash the
+    // client takes differs from the host's. (A hero pushed a little is no sure divergence: when
+    // another hero walks through a stage gate in the next steps, the pushed one comes out at the
+    // same spot on both peers, and the enemies that went after it wait in the stage left behind,
+    // unhashed until the party goes back, so such a push is seen late or never.)
     game::Game& client = *peers.games[1];
-    client.sim.heroes[1].position.x += 0.25f;
+    client.sim.kills += 1;
     const std::uint32_t pushedAt = client.netSession.lockstepStep;
     const std::uint32_t nextHash = (pushedAt + 29) / 30 * 30;
 
-    // As many frames as runUntil allows: on a loaded machine a lost packet's resend waits for real
-    // time, so the steps of a frame budget are fewer; the bound that matters is the hash step below.
-    std::uint32_t hashedWhenFound = 0;
-    for (int f = 0; f < 3000; ++f) {
+    // Each peer must find it as soon as it holds both hashes of that step: the other's hash rides
+    // in every step packet until the sender's next hashed step, and a lost packet is repeated by
+    // the next frame's, so the newest hash either peer took when it is found is at most one
+    // exchange later. Frames are only a budget here: the bound is counted in hashed steps.
+    std::uint32_t hashedWhenFound[2] = {0, 0};
+    for (int f = 0; f < 3000 && (hashedWhenFound[0] == 0 || hashedWhenFound[1] == 0); ++f) {
         peers.runFrame();
-        if (peers.host().netSession.desyncDetected || client.netSession.desyncDetected) {
-            hashedWhenFound = std::max(peers.host().netSession.lastHashStep, client.netSession.lastHashStep);
-            break;
+        const std::uint32_t newest = std::max(peers.host().netSession.lastHashStep, client.netSession.lastHashStep);
+        for (int i = 0; i < 2; ++i)
+            if (hashedWhenFound[i] == 0 && peers.games[static_cast<std::size_t>(i)]->netSession.desyncDetected)
+                hashedWhenFound[i] = newest;
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(hashedWhenFound[i], 0u) << "the divergence was found (pushed at step " << pushedAt << "; now host "
+                                          << peers.host().netSession.lockstepStep << ", client "
+                                          << client.netSession.lockstepStep << ")";
+        EXPECT_GE(hashedWhenFound[i], nextHash);
+        EXPECT_LE(hashedWhenFound[i], nextHash + 30) << "within one hash exchange";
+    }
+    // The hashes the peers took agree up to the push and differ from the first hash after it.
+    std::size_t before = 0;
+    for (const auto& [step, hash] : peers.hashes[0]) {
+        const auto other = peers.hashes[1].find(step);
+        if (other == peers.hashes[1].end()) continue;
+        if (step < nextHash) {
+            EXPECT_EQ(other->second, hash) << "step " << step;
+            ++before;
+        } else {
+            EXPECT_NE(other->second, hash) << "step " << step;
         }
     }
-    ASSERT_NE(hashedWhenFound, 0u) << "the divergence was found (pushed at step " << pushedAt << "; now host "
-                                   << peers.host().netSession.lockstepStep << ", client "
-                                   << client.netSession.lockstepStep << ", client's slot left at "
-                                   << peers.host().netSession.leftAtStep[1] << ")";
-    EXPECT_LE(hashedWhenFound, nextHash + 30) << "within one hash exchange";
+    EXPECT_GE(before, 10u);
 }
 
 }  // namespace

@@ -11,15 +11,32 @@
 //   once the hero stands it is back on his side within a second, and it does not go back through
 //   the gate as he walks on;
 // - a top view stays on the hero's side, is never pulled down to him, and nothing of a gate it
-//   draws (stone or picture) stands between its eye and the hero.
+//   draws (stone or picture) stands between its eye and the hero;
+// - in the follow view, judged as the frame is drawn (the pieces of stone its passes draw, in the
+//   world each pass draws, and its near plane): no drawn stone stands on the lines from the eye
+//   to the hero's feet, middle and head, the near plane cuts no drawn stone, no drawn stone holds
+//   the eye, and the hero is inside the view: his middle and his head (his feet may drop below
+//   the lower edge where the eye stands low and near).
+// The same holds while the hero stands in a gate's opening, or 0, 0.5 or 1 m past it, on either
+// side of every kind of gate, and the camera is turned full circle in 30 degree steps at its
+// lowest and at its highest pitch.
+//
+// The least distance: the follow camera keeps its eye at least kLeastEyeDistance (2 m) from its
+// focus point, the point it turns round, 1.4 m over the hero's drawn feet (smoothed), not from
+// his head. What the frame needs of it is that the near plane leaves the hero whole: no part of
+// him nearer to the eye than the near plane's corners. That is what is checked here, from his
+// head point as the model poses it: 0.7 m round the head (helmet, shoulders, what he carries) plus
+// the 0.46 m from the eye to the near plane's corners, 1.16 m.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +53,7 @@
 #include "game/town/travel/gate_sight.h"
 #include "game/town/travel/gate_solids.h"
 #include "game/town/travel/portal_geometry.h"
+#include "game/town/travel/world_swap.h"
 #include "game/ui/render/view_camera.h"
 #include "support/progress_save_switch.h"
 
@@ -63,6 +81,20 @@ struct FrameRate {
 const FrameRate kFrameRates[] = {{"60 FPS", 1.0f / 60.0f}, {"4 FPS", 0.25f}, {"1 FPS", 1.0f}};
 const float kAngles[] = {0.0f, 30.0f, 60.0f};
 const float kStops[] = {0.0f, 0.5f, 1.0f};
+// The camera turned round a standing hero: full circle in steps, each held a while, at the two
+// ends of the pitch the look input allows.
+constexpr float kTurnStep = 30.0f * kPi / 180.0f;
+constexpr int kTurnSteps = 12;
+constexpr float kTurnHold = 0.5f;
+const float kPitchEnds[] = {-0.15f, 1.35f};
+constexpr float kInOpening = -0.3f;  // a hero standing in the opening, this far before the gate's plane
+// The hero's points the sight lines run to: feet, middle, head.
+const char* const kHeroPoints[] = {"feet", "middle", "head"};
+const char* const kPieceNames[] = {"left footing", "left post", "left buttress", "right footing", "right post",
+                                   "right buttress", "arch block 1", "arch block 2", "arch block 3",
+                                   "arch block 4", "keystone", "arch block 6", "arch block 7", "arch block 8",
+                                   "arch block 9", "crest"};
+static_assert(std::size(kPieceNames) == engine::portal_frame::kPieceCount);
 
 glm::vec2 facingOf(float yaw) { return {std::sin(yaw), std::cos(yaw)}; }
 glm::vec2 turned(glm::vec2 v, float degrees) {
@@ -85,12 +117,34 @@ bool throughOpening(const engine::PortalFrame& frame, const glm::vec3& a, const 
     return std::abs(x) <= hx && y >= -hy && (y <= arch || x * x + (y - arch) * (y - arch) <= hx * hx);
 }
 
-// Whether the segment from a to b passes through the frame's stone: walked in steps of 3 cm over
-// the part of it that lies in the box round all of the stone.
-bool throughStone(const game::GateFrame& frame, const glm::vec3& a, const glm::vec3& b) {
-    const glm::mat4 toFrame = glm::inverse(frame.toWorld);
-    const glm::vec3 p(toFrame * glm::vec4(a, 1.0f));
-    const glm::vec3 d = glm::vec3(toFrame * glm::vec4(b, 1.0f)) - p;
+// The part of a frame's stone that is drawn: the pieces a mask does not leave out.
+struct DrawnStone {
+    DrawnStone(const game::GateFrame* of, std::uint32_t left)
+        : frame(of), leftOut(left), toFrame(glm::inverse(of->toWorld)) {}
+
+    const game::GateFrame* frame = nullptr;
+    std::uint32_t leftOut = 0;
+    glm::mat4 toFrame{1.0f};  // world to the frame's own space, once for the many points walked
+
+    bool drawn(std::size_t piece) const { return (leftOut >> piece & 1u) == 0; }
+    // The first drawn piece that holds the point (in the frame's space, unscaled), -1 for none.
+    int holdingInFrame(const glm::vec3& point) const {
+        const glm::vec3 local = point / frame->size;
+        for (std::size_t i = 0; i < frame->pieces->size(); ++i)
+            if (drawn(i) && engine::portal_frame::pieceHolds((*frame->pieces)[i], local, 0.0f))
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The same for a point in the world.
+    int holding(const glm::vec3& point) const { return holdingInFrame(glm::vec3(toFrame * glm::vec4(point, 1.0f))); }
+};
+
+// The first drawn piece of stone on the segment from a to b, -1 for none: walked in steps of 3 cm
+// over the part of it that lies in the box round all of the stone.
+int stoneOnSegment(const DrawnStone& stone, const glm::vec3& a, const glm::vec3& b) {
+    const game::GateFrame& frame = *stone.frame;
+    const glm::vec3 p(stone.toFrame * glm::vec4(a, 1.0f));
+    const glm::vec3 d = glm::vec3(stone.toFrame * glm::vec4(b, 1.0f)) - p;
     glm::vec3 low(1e9f);
     glm::vec3 high(-1e9f);
     for (const game::GatePiece& piece : *frame.pieces) {
@@ -102,7 +156,7 @@ bool throughStone(const game::GateFrame& frame, const glm::vec3& a, const glm::v
     float leave = 1.0f;
     for (int k = 0; k < 3; ++k) {
         if (std::abs(d[k]) < 1e-9f) {
-            if (p[k] < low[k] || p[k] > high[k]) return false;
+            if (p[k] < low[k] || p[k] > high[k]) return -1;
             continue;
         }
         const float t0 = (low[k] - p[k]) / d[k];
@@ -110,13 +164,41 @@ bool throughStone(const game::GateFrame& frame, const glm::vec3& a, const glm::v
         enter = std::max(enter, std::min(t0, t1));
         leave = std::min(leave, std::max(t0, t1));
     }
-    if (enter > leave) return false;
+    if (enter > leave) return -1;
     const int steps = std::max(1, static_cast<int>((leave - enter) * glm::length(b - a) / 0.03f));
     for (int i = 0; i <= steps; ++i) {
-        const float t = enter + (leave - enter) * static_cast<float>(i) / static_cast<float>(steps);
-        if (game::insideGateStone(frame, a + (b - a) * t, 0.0f)) return true;
+        const int piece = stone.holdingInFrame(p + d * (enter + (leave - enter) * static_cast<float>(i) / steps));
+        if (piece >= 0) return piece;
     }
-    return false;
+    return -1;
+}
+
+// The first drawn piece the near plane of a view cuts, -1 for none: its rectangle walked in a
+// grid of points 2 cm or less apart.
+int stoneOnNearPlane(const DrawnStone& stone, const glm::vec3& eye, const glm::vec3& lookAt, float fovY) {
+    const glm::vec3 forward = glm::normalize(lookAt - eye);
+    const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::vec3 up = glm::cross(right, forward);
+    const float halfHeight = 0.3f * std::tan(0.5f * fovY);
+    const float halfWidth = kAspect * halfHeight;
+    // The rectangle in the frame's space, where each point of it is a sum of two steps.
+    const glm::vec3 centre(stone.toFrame * glm::vec4(eye + 0.3f * forward, 1.0f));
+    const glm::vec3 across(stone.toFrame * glm::vec4(halfWidth * right, 0.0f));
+    const glm::vec3 upward(stone.toFrame * glm::vec4(halfHeight * up, 0.0f));
+    constexpr int kGrid = 24;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j) {
+            const float u = 2.0f * static_cast<float>(i) / kGrid - 1.0f;
+            const float v = 2.0f * static_cast<float>(j) / kGrid - 1.0f;
+            const int piece = stone.holdingInFrame(centre + u * across + v * upward);
+            if (piece >= 0) return piece;
+        }
+    return -1;
+}
+
+// Whether the segment from a to b passes through the frame's stone.
+bool throughStone(const game::GateFrame& frame, const glm::vec3& a, const glm::vec3& b) {
+    return stoneOnSegment({&frame, 0u}, a, b) >= 0;
 }
 
 // Where a leg crosses its gate: the middle of the gate on the ground and the way straight through.
@@ -282,11 +364,21 @@ struct Case {
     float stop = 0.0f;
     FrameRate rate{};
     Look look{};
+    // The camera turned full circle at both ends of its pitch where the hero stands: at stop past
+    // each gate, or (stop kInOpening) in each gate's opening before he goes through.
+    bool turn = false;
+    // The pitch raised to its top where the hero stands past each gate, then dropped at once.
+    bool pitchDrop = false;
 
     std::string name() const {
         char text[200];
-        std::snprintf(text, sizeof text, "%s, %.0f degrees, stopping %.1f m past, %s, %s", trip->name.c_str(),
-                      static_cast<double>(angle), static_cast<double>(stop), rate.name, look.name);
+        if (turn && stop == kInOpening)
+            std::snprintf(text, sizeof text, "%s, %.0f degrees, standing in the opening, camera turned round",
+                          trip->name.c_str(), static_cast<double>(angle));
+        else
+            std::snprintf(text, sizeof text, "%s, %.0f degrees, stopping %.1f m past, %s, %s", trip->name.c_str(),
+                          static_cast<double>(angle), static_cast<double>(stop), rate.name,
+                          turn ? "camera turned round" : pitchDrop ? "pitch dropped at once" : look.name);
         return text;
     }
 };
@@ -307,6 +399,7 @@ protected:
         accumulator = 0.0;
         frameTime = dt;
         stoodOnOwnSide = false;
+        wasFarSide = false;
         walkFor({0.0f, 0.0f}, 0.5f);
     }
 
@@ -351,7 +444,9 @@ protected:
             game::placeViewCamera(g, 0, game::partyCentre(g.sim.heroes, g.frameState.heroDrawPos), kAspect, dt);
         // A camera turned by hand moves the eye: only a still hero (no longer sliding out of a
         // portal's launch) under a still camera counts.
-        const bool stands = move == glm::vec2(0.0f) && !turning && glm::length(g.sim.heroes[0].velocity) < 1.0f;
+        const bool still = move == glm::vec2(0.0f) && glm::length(g.sim.heroes[0].velocity) < 1.0f;
+        const bool stands = still && !turning;
+        heroStill = still;
         standingFrameTime = stands ? standingFrameTime + dt : 0.0f;
         standingGameTime = stands ? standingGameTime + stepped : 0.0f;
         check(view);
@@ -395,7 +490,8 @@ protected:
     // Walks along a ground direction until the test says through (or a time runs out), on until
     // the hero is the stop's distance past the gate, stands, and walks on: holding the one move
     // input all the while, as a player holds his keys through a gate that turns his camera.
-    void walkThrough(glm::vec2 along, bool (*through)(const Game&), float stop) {
+    void walkThrough(glm::vec2 along, bool (*through)(const Game&), float stop, bool turn = false,
+                     bool pitchDrop = false) {
         const glm::vec2 move = alongCamera(along);
         for (float t = 0.0f; t < 8.0f && !through(*game);) t += frame(move);
         if (!through(*game)) {
@@ -409,6 +505,8 @@ protected:
         };
         for (float t = 0.0f; t < 2.0f && distancePast() < stop;) t += frame(move);
         walkFor({0.0f, 0.0f}, 2.0f);
+        if (turn) turnRound();
+        if (pitchDrop) dropPitch();
         walkingOn = true;
         walkFor(move, 1.0f);
         walkingOn = false;
@@ -416,12 +514,133 @@ protected:
     }
 
     void fault(const std::string& what) {
+        // Tallied by kind: the message without its figures.
+        std::string kind;
+        for (const char c : what.substr(0, what.find(" (")))
+            if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') kind += c;
+        ++faultKinds[kind];
         if (failures.size() < 6) {
             const game::HeroState& hero = game->sim.heroes[0];
             failures.push_back(where + ": " + what + " (hero at " + std::to_string(hero.position.x) + ", " +
                                std::to_string(hero.position.y) + ")");
         }
         ++faultCount;
+    }
+
+    // The camera turned full circle round the standing hero, a step at a time, at the lowest and
+    // at the highest pitch; then back to the pitch it had, given a second to settle.
+    void turnRound() {
+        game::HeroCamera& camera = game->frameState.heroCameras[0];
+        const float pitch = camera.pitch;
+        const std::string at = where;
+        turning = true;
+        for (const float end : kPitchEnds) {
+            camera.pitch = end;
+            for (int k = 1; k <= kTurnSteps; ++k) {
+                camera.yaw += kTurnStep;
+                char text[80];
+                std::snprintf(text, sizeof text, ", camera turned %d degrees at pitch %.2f", 30 * k,
+                              static_cast<double>(end));
+                where = at + text;
+                walkFor({0.0f, 0.0f}, kTurnHold);
+            }
+        }
+        camera.pitch = pitch;
+        walkFor({0.0f, 0.0f}, 1.0f);
+        turning = false;
+        where = at;
+    }
+
+    // The camera pitched up to its top over the standing hero, then dropped at once to its usual
+    // pitch and to its lowest, as a quick pull of the mouse does, the gate he came through behind
+    // him; then back to the pitch it had.
+    void dropPitch() {
+        game::HeroCamera& camera = game->frameState.heroCameras[0];
+        const float pitch = camera.pitch;
+        const std::string at = where;
+        for (const float to : {kLooks[0].pitch, kPitchEnds[0]}) {
+            turning = true;
+            camera.pitch = kPitchEnds[1];
+            walkFor({0.0f, 0.0f}, 1.0f);
+            char text[80];
+            std::snprintf(text, sizeof text, ", pitch dropped from %.2f to %.2f", static_cast<double>(kPitchEnds[1]),
+                          static_cast<double>(to));
+            where = at + text;
+            pitchDropped = true;
+            camera.pitch = to;
+            walkFor({0.0f, 0.0f}, 1.0f);
+            pitchDropped = false;
+            where = at;
+        }
+        camera.pitch = pitch;
+        walkFor({0.0f, 0.0f}, 1.0f);
+        turning = false;
+    }
+
+    // The hero put standing in the gate's opening, a little before its plane, facing through it,
+    // the camera behind him looking straight through; then the camera turned round him.
+    void turnRoundInOpening(const Approach& a, glm::vec2 walking) {
+        const std::string at = where;
+        where += ", standing in the opening";
+        place(a.at + kInOpening * a.through, walking, a.through);
+        walkFor({0.0f, 0.0f}, 1.0f);
+        turnRound();
+        where = at;
+    }
+
+    // The sight lines of one pass of the frame, as drawn: from its eye to the hero's points, against
+    // the stone the pass draws (the pieces gateStoneLeftOut leaves in); for the view's own pass also
+    // its near plane and its eye.
+    void judgePass(const glm::vec3& eye, const glm::vec3 (&hero)[3], const game::ViewCamera* own) {
+        const Game& g = *game;
+        const char* pass = own ? "" : " (in the picture of the gate it looks through)";
+        for (const game::GateFrame& gate : game::standingGateFrames(g)) {
+            const DrawnStone stone{&gate, game::gateStoneLeftOut(g, gate)};
+            for (int i = 0; i < 3; ++i) {
+                const int piece = stoneOnSegment(stone, eye, hero[i]);
+                if (piece < 0) continue;
+                fault(std::string("a gate's ") + kPieceNames[piece] + " drawn between the eye and the hero's " +
+                      kHeroPoints[i] + pass);
+                break;
+            }
+            if (own == nullptr) continue;
+            const int cut = stoneOnNearPlane(stone, own->eye, own->lookAt, own->shot.fov * kPi / 180.0f);
+            if (cut >= 0) fault(std::string("the near plane cuts a gate's ") + kPieceNames[cut] + " as it is drawn");
+            const int holding = stone.holding(own->eye);
+            if (holding >= 0) fault(std::string("the eye inside a gate's ") + kPieceNames[holding] + " as it is drawn");
+        }
+    }
+
+    // The follow view's frame as it is drawn: its own pass draws the world its eye stands in (the
+    // world behind the transition portal once the eye went through it, swapped in as the frame
+    // swaps it), with the hero where the gate it looks back through shows him; the picture of that
+    // gate draws the hero's own world from the eye as it stands there.
+    void checkAsDrawn(const game::ViewCamera& view, const glm::vec3& feet, const glm::vec3& head) {
+        Game& g = *game;
+        const bool carried = g.townViews.islets.eyeThroughPortal[0] != 0;
+        const glm::mat4 toDrawn =
+            view.beyondPortal ? view.farSide : carried ? g.townViews.islets.eyeTransform : glm::mat4(1.0f);
+        const glm::vec3 live[3] = {feet + glm::vec3(0.0f, 0.1f, 0.0f), feet + glm::vec3(0.0f, 1.0f, 0.0f), head};
+        glm::vec3 drawn[3];
+        for (int i = 0; i < 3; ++i) drawn[i] = glm::vec3(toDrawn * glm::vec4(live[i], 1.0f));
+        const glm::mat4 viewProj = view.projection * glm::lookAt(view.eye, view.lookAt, glm::vec3(0.0f, 1.0f, 0.0f));
+        // The feet may fall below the view's lower edge where the eye stands low and near.
+        for (int i = 1; i < 3; ++i) {
+            const glm::vec4 clip = viewProj * glm::vec4(drawn[i], 1.0f);
+            if (clip.w < 0.3f || std::abs(clip.x) > clip.w || std::abs(clip.y) > clip.w)
+                fault(std::string("the hero's ") + kHeroPoints[i] + " outside the view (at " +
+                      std::to_string(clip.x / clip.w) + ", " + std::to_string(clip.y / clip.w) + ", depth " +
+                      std::to_string(clip.w) + ")");
+        }
+        {
+            game::ScopedWorldSwap swap(g, view.beyondPortal && g.sim.travel.portalWorld_.ground != nullptr,
+                                       view.farSide);
+            judgePass(view.eye, drawn, &view);
+        }
+        if (!view.beyondPortal && !carried) return;
+        g.frameState.drawingPortalView = true;
+        judgePass(glm::vec3(glm::inverse(toDrawn) * glm::vec4(view.eye, 1.0f)), live, nullptr);
+        g.frameState.drawingPortalView = false;
     }
 
     // What the frame's view is set to draw, against the hero and the gates.
@@ -469,9 +688,14 @@ protected:
                 fault("shows the far side of an islet gate without the hero in its opening");
         }
         if (farSide && standing) fault("still on the far side of a gate while the hero stands");
+        // A pitch dropped by hand does not take a still hero's eye through a gate's picture.
+        if (farSide && !wasFarSide && heroStill && pitchDropped)
+            fault("the eye went through a gate's picture as the pitch dropped");
+        wasFarSide = farSide;
         if (!farSide && standing) stoodOnOwnSide = true;
         if (farSide && walkingOn && stoodOnOwnSide) fault("went back through the gate as the hero walked on");
 
+        if (!top) checkAsDrawn(view, feet, head);
         if (top) {
             if (farSide || glm::length(view.eye - view.lookAt) < 0.5f * g.frameState.cameraTuning.topDistance)
                 fault("the top view left the hero's side or came down to him");
@@ -517,9 +741,32 @@ protected:
             }
             game->frameState.heroCameras[0].topView = c.look.top ? 1 : 0;
             game->frameState.heroCameras[0].pitch = c.look.pitch;
+            const bool inOpening = c.turn && c.stop == kInOpening;
+            if (inOpening) {
+                turnRoundInOpening(a, walking);
+                place(from, walking, a.through);
+            }
             stoodOnOwnSide = false;
-            walkThrough(walking, leg.through, c.stop);
+            walkThrough(walking, leg.through, inOpening ? 1.0f : c.stop, c.turn && !inOpening, c.pitchDrop);
         }
+    }
+
+    // Walks each case, reporting each that has faulty frames; gives how many had.
+    int walkCases(const std::vector<Case>& cases) {
+        int failedCases = 0;
+        for (const Case& c : cases) {
+            failures.clear();
+            faultKinds.clear();
+            faultCount = 0;
+            walkCase(c);
+            if (failures.empty()) continue;
+            ++failedCases;
+            std::string text = c.name() + ": " + std::to_string(faultCount) + " faults";
+            for (const auto& [kind, count] : faultKinds) text += "\n  " + std::to_string(count) + " x " + kind;
+            for (const std::string& f : failures) text += "\n  " + f;
+            ADD_FAILURE() << text;
+        }
+        return failedCases;
     }
 
     std::unique_ptr<Game> game;
@@ -529,10 +776,14 @@ protected:
     float standingFrameTime = 0.0f;
     float standingGameTime = 0.0f;
     bool turning = false;
+    bool heroStill = false;
+    bool wasFarSide = false;
+    bool pitchDropped = false;
     bool walkingOn = false;
     bool stoodOnOwnSide = false;
     std::string where;
     std::vector<std::string> failures;
+    std::map<std::string, int> faultKinds;
     int faultCount = 0;
 };
 
@@ -548,25 +799,55 @@ TEST_P(GateWalkTrips, AtEveryAngleStopFrameRateAndLook) {
     const std::vector<Trip> all = trips();
     ASSERT_EQ(all.size(), std::size(kTripNames));
     const Trip& trip = all.at(GetParam());
-    int failedCases = 0;
+    std::vector<Case> cases;
     for (const float angle : kAngles)
         for (const float stop : kStops)
             for (const FrameRate& rate : kFrameRates)
-                for (const Look& look : kLooks) {
-                    const Case c{&trip, angle, stop, rate, look};
-                    failures.clear();
-                    faultCount = 0;
-                    walkCase(c);
-                    if (failures.empty()) continue;
-                    ++failedCases;
-                    std::string text = c.name() + ": " + std::to_string(faultCount) + " faulty frames";
-                    for (const std::string& f : failures) text += "\n  " + f;
-                    ADD_FAILURE() << text;
-                }
-    EXPECT_EQ(failedCases, 0);
+                for (const Look& look : kLooks) cases.push_back({&trip, angle, stop, rate, look});
+    EXPECT_EQ(walkCases(cases), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGate, GateWalkTrips, ::testing::Range<std::size_t>(0, std::size(kTripNames)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return kTripNames[info.param]; });
+
+// Each trip with the hero standing in each gate's opening, or 0, 0.5 or 1 m past it after going
+// through straight or at 60 degrees, while the camera is turned full circle round him at both
+// ends of its pitch: on both sides of every kind of gate, since the trips go both ways.
+class GateTurnTrips : public GateWalk, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(GateTurnTrips, TheCameraTurnedRoundAStandingHero) {
+    const std::vector<Trip> all = trips();
+    const Trip& trip = all.at(GetParam());
+    std::vector<Case> cases;
+    for (const float angle : {0.0f, 60.0f})
+        for (const float stop : {kInOpening, 0.0f, 0.5f, 1.0f})
+            cases.push_back({&trip, angle, stop, kFrameRates[0], kLooks[0], true});
+    EXPECT_EQ(walkCases(cases), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGate, GateTurnTrips, ::testing::Range<std::size_t>(0, std::size(kTripNames)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return kTripNames[info.param]; });
+
+// Each trip through an islet or the island's gate, the hero stopping 0, 0.5 or 1 m past each gate
+// after going through straight or at 60 degrees, where the pitch drops at once from its top: the
+// eye, risen over him before the gate behind him, stays on his side of its picture.
+class GatePitchDropTrips : public GateWalk, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(GatePitchDropTrips, ThePitchDroppedAtOnceOverAStandingHero) {
+    const std::vector<Trip> all = trips();
+    const Trip& trip = all.at(GetParam());
+    std::vector<Case> cases;
+    for (const float angle : {0.0f, 60.0f})
+        for (const float stop : kStops) {
+            Case c{&trip, angle, stop, kFrameRates[0], kLooks[0]};
+            c.pitchDrop = true;
+            cases.push_back(c);
+        }
+    EXPECT_EQ(walkCases(cases), 0);
+}
+
+const std::size_t kIsletTrips[] = {3, 4};
+INSTANTIATE_TEST_SUITE_P(IsletGates, GatePitchDropTrips, ::testing::ValuesIn(kIsletTrips),
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return kTripNames[info.param]; });
 
 // Back in the town, the hero stands before the way back to the run, beside its post, while the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
@@ -355,6 +356,50 @@ TEST_F(MapDrawing, TheTownsWayOnIsPinnedWhereItsPortalStands) {
     g->sim.world.teleporterPos = game::kTeleporterNowhere;
     g->sim.world.exitPortalPos = game::kTeleporterNowhere;
     EXPECT_TRUE(onTheMap(frame([&] { g->drawMap(); }), pin).empty()) << "no arrow out of the world";
+}
+
+// A landmark's name stands under its diamond; where a gate's pin stands there, over the diamond,
+// and where pins stand under and over it, beside it: no pin sits on the name.
+TEST_F(MapDrawing, ALandmarksNameKeepsOffTheGatesPins) {
+    const ImU32 nameColour = IM_COL32(240, 215, 150, 255), pinColour = IM_COL32(240, 200, 95, 255);
+    const glm::vec2 landmark(20.0f, 20.0f);
+    g->sim.world.landmarks = {game::Landmark{landmark, 0.0f, 0.0f, 0, 0}};  // not yet found: its own colour
+    const float scale = mapScale(*g);
+    const glm::vec2 diamond = mapCentre() + landmark * scale;
+    const float step = 14.0f / scale;  // 14 px on the map
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> pins;  // gates, from the landmark
+    };
+    const Case cases[] = {
+        {"no pin", {}},
+        {"a pin under the diamond", {{0.0f, step}}},
+        {"pins under and over it", {{0.0f, step}, {0.0f, -step}}},
+        {"pins under, over and to its right", {{0.0f, step}, {0.0f, -step}, {3.0f * step, 0.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->sim.world.stageGates.clear();
+        for (const glm::vec2& pin : c.pins) g->sim.world.stageGates.push_back({landmark + pin, 0.0f, 1.0f});
+        const Drawn full = frame([&] { g->drawMap(); });
+        game::UiRect name{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const ImVec2& p : onTheMap(full, nameColour))
+            name = {std::min(name.x0, p.x), std::min(name.y0, p.y), std::max(name.x1, p.x), std::max(name.y1, p.y)};
+        ASSERT_FALSE(name.empty()) << "the name is drawn";
+        if (c.pins.empty()) {
+            EXPECT_GT(name.y0, diamond.y) << "under the diamond";
+        }
+        for (const glm::vec2& pin : c.pins) {
+            const glm::vec2 at = diamond + pin * scale;
+            game::UiRect arch{1e9f, 1e9f, -1e9f, -1e9f};
+            for (const ImVec2& p : onTheMap(full, pinColour))
+                if (std::abs(p.x - at.x) < 12.0f && std::abs(p.y - at.y) < 12.0f)
+                    arch = {std::min(arch.x0, p.x), std::min(arch.y0, p.y), std::max(arch.x1, p.x),
+                            std::max(arch.y1, p.y)};
+            ASSERT_FALSE(arch.empty()) << "the pin is drawn";
+            EXPECT_FALSE(name.overlaps(arch)) << "the pin at " << at.x << ", " << at.y << " sits on the name";
+        }
+    }
 }
 
 TEST_F(MapDrawing, TheMinimapHidesUnexploredEnemiesThatTheFullMapShows) {

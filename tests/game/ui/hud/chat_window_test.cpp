@@ -30,13 +30,14 @@ TEST(ChatWindowRules, LinesShownAndTheirFadeWhileClosed) {
                           {14.0f, false, 0.0f}, {60.0f, false, 0.0f}, {60.0f, true, 1.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(game::chatLineAlpha(c.age, c.open), c.alpha) << c.age << c.open;
 
-    EXPECT_TRUE(game::chatMayOpen(true, true, false, false, false, false));
-    EXPECT_FALSE(game::chatMayOpen(false, true, false, false, false, false)) << "chat not available";
-    EXPECT_FALSE(game::chatMayOpen(true, false, false, false, false, false)) << "cards, pause or run end";
-    EXPECT_FALSE(game::chatMayOpen(true, true, true, false, false, false)) << "the session's pause menu";
-    EXPECT_FALSE(game::chatMayOpen(true, true, false, true, false, false)) << "the full map";
-    EXPECT_FALSE(game::chatMayOpen(true, true, false, false, true, false)) << "a boss intro";
-    EXPECT_FALSE(game::chatMayOpen(true, true, false, false, false, true)) << "another text field";
+    EXPECT_TRUE(game::chatMayOpen(true, true, false, false, false, false, false));
+    EXPECT_FALSE(game::chatMayOpen(false, true, false, false, false, false, false)) << "chat not available";
+    EXPECT_FALSE(game::chatMayOpen(true, false, false, false, false, false, false)) << "cards, pause or run end";
+    EXPECT_FALSE(game::chatMayOpen(true, true, true, false, false, false, false)) << "the session's pause menu";
+    EXPECT_FALSE(game::chatMayOpen(true, true, false, true, false, false, false)) << "the full map";
+    EXPECT_FALSE(game::chatMayOpen(true, true, false, false, true, false, false)) << "a boss intro";
+    EXPECT_FALSE(game::chatMayOpen(true, true, false, false, false, true, false)) << "another text field";
+    EXPECT_FALSE(game::chatMayOpen(true, true, false, false, false, false, true)) << "a screen took the press";
 }
 
 class ChatWindow : public ::testing::Test {
