@@ -88,10 +88,11 @@ protected:
         GlContextTest::TearDown();
     }
 
-    // Frames of the world and the interface over it; the last one is read back.
+    // Frames of the world and the interface over it; the last one is read back. A long wait for
+    // the camera is drawn in frames of four 60 Hz steps.
     Picture draw(const std::string& name, const std::function<void(const engine::FrameInfo&)>& drawInterface,
                  int frames = 4) {
-        return testsupport::drawWorldFrames(*game, kWidth, kHeight, name, drawInterface, frames);
+        return testsupport::drawWorldFrames(*game, kWidth, kHeight, name, drawInterface, frames, 4);
     }
 
     testsupport::ProgressSaveSwitch saves{false};

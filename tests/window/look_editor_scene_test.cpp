@@ -75,7 +75,8 @@ protected:
         testsupport::placeMenuBackdrop(g, 282828);
     }
 
-    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
+    // The waits here are for the camera's and the face's eased blends: eight 60 Hz steps a frame.
+    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames, 8); }
 
     // Where the last frame put hero 0's head and feet.
     Framing framing() const {
