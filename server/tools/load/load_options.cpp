@@ -39,7 +39,8 @@ const char* const kLoadUsage =
     "Exit code 0 when no packet was lost, duplicated, reordered or damaged (with stalled guests: when\n"
     "every host stayed connected) and no started server held, at any moment, more memory than the\n"
     "README's bound for its connections (its send queue bound + 20 MB + 25 kB a connection + what\n"
-    "clients sent that it has not handled yet, 64 MiB + with --bus 64 MiB for Redis).\n";
+    "clients sent that it has not handled yet, 64 MiB + 16 KiB a connection + with --bus 64 MiB for\n"
+    "Redis).\n";
 
 namespace {
 

@@ -357,11 +357,12 @@ int main(int argc, char** argv) {
             const std::uint64_t bound = memoryBound.total(connections);
             std::printf(
                 "Granica pamieci serwera%s z README: %.1f MB (kolejki %.0f MB + %.0f MB + %zu polaczen po %.0f kB"
-                " + przyjete dane %.1f MB + szyna %.1f MB)\n",
+                " + przyjete dane %.1f MB + %zu odczytow po %.0f kB + szyna %.1f MB)\n",
                 which, static_cast<double>(bound) / 1e6, static_cast<double>(memoryBound.sendQueues) / 1e6,
                 static_cast<double>(MemoryBound::kProcess) / 1e6, connections,
                 static_cast<double>(MemoryBound::kPerConnection) / 1e3,
-                static_cast<double>(memoryBound.heldInput) / 1e6, static_cast<double>(memoryBound.bus) / 1e6);
+                static_cast<double>(memoryBound.heldInput) / 1e6, connections,
+                static_cast<double>(MemoryBound::kReadPastHeldInput) / 1e3, static_cast<double>(memoryBound.bus) / 1e6);
             if (memoryAfter[i]->peak > bound && memoryError.empty()) {
                 char text[160];
                 std::snprintf(text, sizeof text, "serwer%s zajal najwiecej %.1f MB, ponad granice %.1f MB z README",

@@ -18,9 +18,9 @@ TEST(LoadMemoryBound, TheReadmesSumForTheServersOwnLimits) {
         std::uint64_t total;
     };
     const Case cases[] = {
-        {"", false, 4000, true, 256'000'000 + 20'000'000 + 100'000'000 + 64 * kMiB},
+        {"", false, 4000, true, 256'000'000 + 20'000'000 + 100'000'000 + 64 * kMiB + 4000 * 16'384},
         {"--max-send-queue-mb 100 --io-threads 1", true, 1000, true,
-         100'000'000 + 20'000'000 + 25'000'000 + 128 * kMiB},
+         100'000'000 + 20'000'000 + 25'000'000 + 128 * kMiB + 1000 * 16'384},
         {"--max-send-queue-mb=0", false, 10, false, 0},
         {"--max-send-queue", false, 10, false, 0},
     };
