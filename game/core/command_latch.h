@@ -14,6 +14,21 @@
 
 namespace game {
 
+// Clears the presses of a frame's input but the pause key's (the chat keeps that one working).
+inline void clearPresses(engine::Input& in) {
+    in.jumpPressed = false;
+    in.confirm = false;
+    in.up = false;
+    in.down = false;
+    in.left = false;
+    in.right = false;
+    in.back = false;
+    in.view = false;
+    in.use = false;
+    in.ability = false;
+    in.map = false;
+}
+
 struct CommandLatch {
     static constexpr std::int32_t kNoChoice = -1;
 
@@ -32,18 +47,8 @@ struct CommandLatch {
     // reader. (The frame latches nothing for the hero while a screen of the run is up as it
     // begins, and the panels that act before the latching take the presses first.)
     void takePresses() {
-        input.jumpPressed = false;
-        input.confirm = false;
-        input.up = false;
-        input.down = false;
-        input.left = false;
-        input.right = false;
-        input.back = false;
-        input.view = false;
-        input.use = false;
-        input.ability = false;
+        clearPresses(input);
         input.pause = false;
-        input.map = false;
         pressesTaken = true;
     }
 

@@ -26,18 +26,8 @@ void clearForChat(engine::Input& in) {
     in.lookYaw = 0.0f;
     in.lookPitch = 0.0f;
     in.jumpHeld = false;
-    in.jumpPressed = false;
     in.slideHeld = false;
-    in.confirm = false;
-    in.up = false;
-    in.down = false;
-    in.left = false;
-    in.right = false;
-    in.back = false;
-    in.view = false;
-    in.use = false;
-    in.ability = false;
-    in.map = false;
+    clearPresses(in);
 }
 
 // A screen of the run that is up as the frame begins (the pause menu, the level-up cards, the
