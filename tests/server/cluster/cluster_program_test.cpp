@@ -89,9 +89,13 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     Player back, freshOnB;
     ASSERT_TRUE(connectTo(back, *b));
     ASSERT_TRUE(back.login(onB.id, onB.token));
-    const auto* friendA = findFriend(back.friends, onA.id);
-    ASSERT_TRUE(friendA);
-    EXPECT_EQ(friendA->status, 1) << "the friend on the other process shows in the menu";
+    // A tells the newcomer its players within about a second of seeing it join, which may come
+    // after this login's first friend list.
+    ASSERT_TRUE(findFriend(back.friends, onA.id));
+    EXPECT_TRUE(back.waitFriends([&](const FriendList& l) {
+        const auto* friendA = findFriend(l, onA.id);
+        return friendA && friendA->status == 1;
+    })) << "the friend on the other process shows in the menu";
     ASSERT_TRUE(connectTo(freshOnB, *b));
     ASSERT_TRUE(freshOnB.login(fresh.id, fresh.token));
 
